@@ -1,0 +1,83 @@
+// Text on the back surface: a face resolved through fontconfig, a size in points, a colour.
+#pragma once
+
+#include <SDL2/SDL_surface.h>
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace velkaron {
+
+// Opens each face and size once and keeps it.
+class TFontProvider {
+public:
+    TFontProvider();
+    ~TFontProvider();
+    TFontProvider(const TFontProvider&) = delete;
+    TFontProvider& operator=(const TFontProvider&) = delete;
+
+    // Points at 96 dots per inch.
+    static int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
+    // Nullptr when no font at all can be found; text is then skipped rather than failing the frame.
+    TTF_Font* Font(const std::string& face, int points);
+    // The file fontconfig chose for a face, empty if none.
+    std::string ResolveFile(const std::string& face);
+
+private:
+    bool TtfReady = false;
+    std::map<std::string, std::string> Files;
+    std::map<std::pair<std::string, int>, TTF_Font*> Fonts;
+};
+
+struct TTextRecord {
+    int X = 0, Y = 0, Size = 0;
+    std::string Face;
+    std::uint32_t Color = 0;  // 0x00BBGGRR
+    std::string Text;
+};
+
+struct TFont {
+    std::string Name = "Dungeon";
+    int Size = 10;
+    std::uint32_t Color = 0;  // 0x00BBGGRR
+};
+
+class TCanvas {
+public:
+    explicit TCanvas(TFontProvider& fonts) : Fonts(fonts) {}
+    ~TCanvas();
+    TCanvas(const TCanvas&) = delete;
+    TCanvas& operator=(const TCanvas&) = delete;
+
+    TFont Font;
+    bool BrushClear = true;
+    // Every text written, for the simulator's trace; empty in the game.
+    std::function<void(const TTextRecord&)> OnText;
+
+    void Begin(SDL_Surface* target) { Target = target; }
+    void End() { Target = nullptr; }
+    // Top-left corner of the text at (x, y); text is UTF-8.
+    void TextOut(int x, int y, const std::string& text);
+
+private:
+    using Key = std::tuple<std::string, int, std::uint32_t, std::string>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const;
+    };
+    SDL_Surface* Rendered(const TFont& font, const std::string& text);
+
+    TFontProvider& Fonts;
+    SDL_Surface* Target = nullptr;
+    // Rendered strings, least recently used at the back.
+    std::list<std::pair<Key, SDL_Surface*>> Cache;
+    std::unordered_map<Key, std::list<std::pair<Key, SDL_Surface*>>::iterator, KeyHash> CacheIndex;
+};
+
+}  // namespace velkaron

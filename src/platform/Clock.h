@@ -1,0 +1,16 @@
+// Millisecond clock behind the frame timer; the headless one only moves when told to.
+#pragma once
+
+#include <cstdint>
+
+namespace velkaron {
+
+class IClock {
+public:
+    virtual ~IClock() = default;
+    virtual std::uint32_t Milliseconds() = 0;
+    // Blocks the thread; used by waited sounds.
+    virtual void Sleep(std::uint32_t ms) = 0;
+};
+
+}  // namespace velkaron

@@ -1,0 +1,77 @@
+// The named pictures, cut into patterns, drawn with black left out.
+#pragma once
+
+#include <SDL2/SDL_rect.h>
+#include <SDL2/SDL_surface.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "assets/Bmp.h"
+#include "platform/DXDraw.h"
+
+namespace velkaron {
+
+class TPictureCollectionItem {
+public:
+    std::string Name;
+    int PatternWidth = 0;   // 0: the whole picture
+    int PatternHeight = 0;
+    bool Transparent = true;
+    assets::Rgb TransparentColor{0, 0, 0};
+    bool SystemMemory = false;
+    assets::IndexedBitmap Picture;
+
+    int Width() const { return Picture.Width; }
+    int Height() const { return Picture.Height; }
+    int GetPatternWidth() const { return PatternWidth > 0 ? PatternWidth : Picture.Width; }
+    int GetPatternHeight() const { return PatternHeight > 0 ? PatternHeight : Picture.Height; }
+    int GetPatternCount() const;
+    SDL_Rect GetPatternRect(int pattern) const;
+
+    // Nothing when there is no drawable copy or the pattern is out of range; clipped at the edges.
+    void Draw(SDL_Surface* dest, int x, int y, int pattern) const;
+
+    // The drawable copy in the destination's format, black as the colour key.
+    void Restore(const SDL_PixelFormat* format);
+    void Release();
+    bool HasDrawable() const { return Drawable != nullptr; }
+
+    TPictureCollectionItem() = default;
+    ~TPictureCollectionItem() { Release(); }
+    TPictureCollectionItem(const TPictureCollectionItem&) = delete;
+    TPictureCollectionItem& operator=(const TPictureCollectionItem&) = delete;
+
+private:
+    SDL_Surface* Drawable = nullptr;
+};
+
+class TDXImageList {
+public:
+    // Fills the list from the built-in catalogue.
+    TDXImageList();
+    // An empty list, for tests that build their own items.
+    struct Empty {};
+    explicit TDXImageList(Empty) {}
+
+    std::vector<std::unique_ptr<TPictureCollectionItem>> Items;
+    TColorTable ColorTable{};
+
+    TPictureCollectionItem& Add(std::unique_ptr<TPictureCollectionItem> item);
+    // Without regard to case; throws "Image '%s' not found".
+    TPictureCollectionItem& FindImage(std::string_view name) const;
+
+    // Every drawable copy made again for this surface, or released.
+    void Restore(const SDL_Surface* surface);
+    void Release();
+
+    void BuildColorTable();
+
+private:
+    std::unordered_map<std::string, TPictureCollectionItem*> Index;  // lower-case name
+};
+
+}  // namespace velkaron

@@ -1,0 +1,189 @@
+// The sprite engine: actors in creation order (moving, collisions) and in depth order (drawing),
+// killed actors destroyed only by PurgeDead.
+#pragma once
+
+#include <SDL2/SDL_rect.h>
+#include <SDL2/SDL_surface.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace velkaron {
+
+class TSpriteEngine;
+class TPictureCollectionItem;
+class TDXImageList;
+
+// Left and top belong to the rectangle, right and bottom do not.
+struct TRect {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    bool operator==(const TRect&) const = default;
+};
+
+// Strict overlap: rectangles that only share an edge do not touch.
+inline bool OverlapRect(const TRect& a, const TRect& b) {
+    return a.Left < b.Right && a.Right > b.Left && a.Top < b.Bottom && a.Bottom > b.Top;
+}
+
+// Truncation toward zero, as every position-to-pixel step of the game uses.
+inline int Trunc(double v) { return static_cast<int>(v); }
+
+// Named numbers an actor shows in the simulator's trace.
+using TFieldList = std::vector<std::pair<std::string_view, double>>;
+
+class TSprite {
+public:
+    explicit TSprite(TSpriteEngine& parent);
+    virtual ~TSprite() = default;
+    TSprite(const TSprite&) = delete;
+    TSprite& operator=(const TSprite&) = delete;
+
+    TSpriteEngine& Engine;
+
+    double X = 0;
+    double Y = 0;
+    int Width = 0;
+    int Height = 0;
+    bool Collidable = true;
+
+    int Z() const { return FZ; }
+    // A different value re-inserts the actor in the drawing order, before every actor of that depth.
+    void SetZ(int value);
+    bool Deaded() const { return FDeaded; }
+
+    // Marks the actor for the next PurgeDead; a second call does nothing.
+    void Kill();
+    // Calls Contact for every collidable actor that strictly overlaps this one.
+    void CheckCollisions();
+
+    // The virtual operations, in the order of their slots.
+    virtual void Contact(TSprite& other) { (void)other; }
+    virtual void Draw(SDL_Surface* surface) { (void)surface; }
+    virtual void Advance(int moveCount) { (void)moveCount; }
+    virtual TRect BoundsRect() const;
+    virtual bool TestCollision(TSprite& other) { (void)other; return true; }
+
+    // For the simulator's trace.
+    virtual std::string_view ClassName() const = 0;
+    virtual const TPictureCollectionItem* Image() const { return nullptr; }
+    virtual double TraceFramePos() const { return 0; }
+    virtual void DescribeFields(TFieldList& fields) const { (void)fields; }
+
+private:
+    friend class TSpriteEngine;
+    int FZ = 0;
+    bool FDeaded = false;
+    bool Registered = false;
+};
+
+// A class that the spawn timetable can build: the "virtual constructor".
+using TSpriteClass = TSprite& (*)(TSpriteEngine& parent);
+
+class TImageSprite : public TSprite {
+public:
+    explicit TImageSprite(TSpriteEngine& parent) : TSprite(parent) {}
+
+    TPictureCollectionItem* ImageItem = nullptr;
+    int FrameCount = 0;
+    bool FrameLooped = false;
+    double FramePos = 0;
+    double FrameSpeed = 0;  // frames per millisecond
+
+    // ImageItem, Width, Height and FrameCount together, from the named picture.
+    void SetImage(std::string_view name);
+
+    void Draw(SDL_Surface* surface) override;
+    // The animation step.
+    void Advance(int moveCount) override;
+
+    const TPictureCollectionItem* Image() const override { return ImageItem; }
+    double TraceFramePos() const override { return FramePos; }
+};
+
+class TBackgroundSprite : public TSprite {
+public:
+    explicit TBackgroundSprite(TSpriteEngine& parent);
+    ~TBackgroundSprite() override { SetMapSize(0, 0); }
+
+    TPictureCollectionItem* ImageItem = nullptr;
+    bool Tiled = false;
+
+    int MapColumns() const { return FMapColumns; }
+    int MapRows() const { return FMapRows; }
+    void SetMapSize(int columns, int rows);
+    // -1 outside the map.
+    int Cell(int column, int row) const;
+    // Ignored outside the map.
+    void SetCell(int column, int row, int value);
+
+    // The whole surface, whatever X and Y: a tiled map covers it.
+    TRect BoundsRect() const override;
+    void Draw(SDL_Surface* surface) override;
+
+    const TPictureCollectionItem* Image() const override { return ImageItem; }
+
+private:
+    int FMapColumns = 0;
+    int FMapRows = 0;
+    std::vector<std::int32_t> Cells;
+};
+
+class TSpriteEngine {
+public:
+    explicit TSpriteEngine(TDXImageList& images, void* owner = nullptr) : Images(images), Owner(owner) {}
+    // Destroys the remaining actors, the last constructed first.
+    ~TSpriteEngine();
+    TSpriteEngine(const TSpriteEngine&) = delete;
+    TSpriteEngine& operator=(const TSpriteEngine&) = delete;
+
+    TDXImageList& Images;
+    // The main form, for actors to reach the game state.
+    void* Owner;
+
+    // Builds an actor of class T and registers it: last in creation order, entering the drawing
+    // order at its depth before every actor already there.
+    template <class T, class... Args>
+    T& Create(Args&&... args) {
+        auto sprite = std::make_unique<T>(*this, std::forward<Args>(args)...);
+        T& ref = *sprite;
+        Register(std::move(sprite));
+        return ref;
+    }
+
+    void MoveAll(int moveCount);
+    void PurgeDead();
+    void DrawAll();
+
+    // The surface rectangle is taken when the display starts and dropped when it stops.
+    void Initialize(SDL_Surface* surface);
+    void Finalize();
+    bool Initialized() const { return Surface != nullptr; }
+    TRect SurfaceRect() const { return FSurfaceRect; }
+
+    int Count() const { return static_cast<int>(List.size()); }
+    TSprite& Items(int i) const { return *List[static_cast<std::size_t>(i)]; }
+    const std::vector<TSprite*>& DrawList() const { return FDrawList; }
+    const std::vector<TSprite*>& DeadList() const { return FDeadList; }
+
+private:
+    friend class TSprite;
+    void Register(std::unique_ptr<TSprite> sprite);
+    void InsertDrawing(TSprite* sprite);
+    void RemoveDrawing(TSprite* sprite);
+    void AddDead(TSprite* sprite) { FDeadList.push_back(sprite); }
+
+    std::vector<std::unique_ptr<TSprite>> List;
+    std::vector<TSprite*> FDrawList;
+    std::vector<TSprite*> FDeadList;
+    SDL_Surface* Surface = nullptr;
+    TRect FSurfaceRect;
+};
+
+// cos(i * 2 pi / 256) from a table, indexed by the low 8 bits of N.
+double Cos256(int n);
+
+}  // namespace velkaron

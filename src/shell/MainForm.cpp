@@ -1,0 +1,140 @@
+#include "shell/MainForm.h"
+
+#include <chrono>
+
+#include "actors/Backdrop.h"
+#include "actors/Player.h"
+
+namespace velkaron {
+
+TMainForm::TMainForm(TApplication& application, const TPlatform& platform)
+    : Application(application),
+      Platform(platform),
+      DXDraw(platform.Display, Fonts),
+      DXTimer(platform.Clock),
+      DXSpriteEngine(ImageList, this),
+      DXInput(platform.Input),
+      DXSound1(platform.Sound),
+      DXWaveList1(DXSound1, platform.Clock) {
+    // The stored settings of the components.
+    DXTimer.Interval = 20;
+    DXTimer.OnTimer = [this](int lagCount) { DXTimerTimer(lagCount); };
+    DXDraw.OnInitialize = [this] {
+        ImageList.Restore(DXDraw.Surface());
+        DXSpriteEngine.Initialize(DXDraw.Surface());
+        DXDrawInitialize();
+    };
+    DXDraw.OnFinalize = [this] {
+        DXDrawFinalize();
+        DXSpriteEngine.Finalize();
+        ImageList.Release();
+    };
+
+    Options1 = {"Options1", "&Options", 0, nullptr, {&SoundOn1, &FullScreenOff1}};
+    SoundOn1 = {"SoundOn1", "Sound On", vk::F2, [this] { SoundOn1Click(); }, {}};
+    FullScreenOff1 = {"FullScreenOff1", "FullScreen", vk::F3, [this] { FullScreenOff1Click(); }, {}};
+    About1 = {"About1", "&About", 0, [this] { About1Click(); }, {}};
+    MainMenu1.Items = {&Options1, &About1};
+
+    Platform.Window.SetCaption(Caption);
+    Platform.Window.SetMenu(&MainMenu1);
+    Platform.Window.SetBorderStyle(TBorderStyle::Single);
+
+    // The sound device starts itself as the form loads; a failure is ignored.
+    DXSound1.InitializeSound();
+    DXTimer.SetEnabled(true);
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm() {
+    // The display stops while the engine and the pictures it points into still exist.
+    try {
+        DXDraw.FinalizeDisplay();
+    } catch (...) {
+    }
+    DXDraw.OnInitialize = nullptr;
+    DXDraw.OnFinalize = nullptr;
+}
+
+void TMainForm::FormCreate() {
+    // Each step that fails is reported and start-up goes on, so the game is always left with a
+    // title screen, a sound switch, the star layers and a running frame timer.
+    DXTimer.SetEnabled(false);
+    Application.Guarded([this] { LoadHiScore(); });
+    Application.Guarded([this] { DXSound1.InitializeSound(); });
+    SoundOn = DXSound1.SoundReady();
+    UpdateSoundCaption();
+    Score = 0;
+    SpawnIndex = 0;
+    SpawnClock = 0;
+    ScrollSpeed = 0;
+    PaceBoost = 0;
+    GameOver = false;
+    TitleScreen = true;
+    Power = 0;
+    RandomGenerator.Seed = Platform.RandomSeed
+                               ? *Platform.RandomSeed
+                               : static_cast<std::uint32_t>(
+                                     std::chrono::steady_clock::now().time_since_epoch().count() ^
+                                     std::chrono::system_clock::now().time_since_epoch().count());
+    Application.Guarded([this] {
+        ImageList.BuildColorTable();
+        DXDraw.CurrentColorTable = ImageList.ColorTable;
+        DXDraw.DefaultColorTable = ImageList.ColorTable;
+        DXDraw.ApplyColorTable();
+    });
+    Application.Guarded([this] { CreateStarLayers(DXSpriteEngine); });
+    DXTimer.SetEnabled(true);
+}
+
+void TMainForm::Show() { DXDraw.InitializeDisplay(); }
+
+void TMainForm::KeyPress(int key, int shift) {
+    FormKeyDown(key, shift);
+    MainMenu1.IsShortCut(key);
+}
+
+void TMainForm::FormKeyDown(int key, int /*shift*/) {
+    if (key == vk::Escape) Close();
+    if (key == vk::Enter && GameOver) {
+        Score = 0;
+        Damage = 0;
+        SpawnClock = 0;
+        SpawnIndex = 0;
+        ScrollSpeed = 0;
+        PaceBoost = 0;
+        Power = 0;
+        DXSpriteEngine.Create<TPlayerSprite>();
+        GameOver = false;
+    }
+    if (key == vk::Enter && TitleScreen) {
+        TitleScreen = false;
+        DXSpriteEngine.Create<TPlayerSprite>();
+    }
+}
+
+void TMainForm::Close() {
+    FormClose();
+    Platform.Window.Close();
+}
+
+void TMainForm::FormClose() { DXTimer.SetEnabled(false); }
+
+void TMainForm::DXDrawInitialize() {
+    DXTimer.SetEnabled(true);
+    PlanetTimer = 0;
+}
+
+void TMainForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }
+
+void TMainForm::UpdateSoundCaption() { SoundOn1.Caption = SoundOn ? "Sound On" : "Sound Off"; }
+
+void TMainForm::PlaySound(std::string_view name, bool wait) {
+    if (!SoundOn) return;
+    TWaveCollectionItem& wave = DXWaveList1.FindWave(name);
+    if (OnSoundStarted) OnSoundStarted(wave.Name, wait);
+    wave.PlayWave(wait);
+}
+
+}  // namespace velkaron

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Installs what is missing, builds the tests with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every one of them.
+set -eu
+cd "$(dirname "$0")"
+. scripts/deps.sh
+install_missing $BUILD_PACKAGES $TEST_PACKAGES
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKARON_SANITIZE=ON >/dev/null
+cmake --build build/test
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export SDL_AUDIODRIVER=dummy
+cd build/test
+ctest --output-on-failure -j2

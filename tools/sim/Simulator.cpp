@@ -1,0 +1,271 @@
+#include "Simulator.h"
+
+#include <SDL2/SDL_surface.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <sstream>
+
+#include "assets/Catalogue.h"
+
+namespace velkaron::sim {
+
+namespace {
+
+struct TKeyName {
+    const char* Name;
+    int Key;
+};
+
+constexpr TKeyName KeyNames[] = {
+    {"Up", vk::Up},       {"Down", vk::Down},     {"Left", vk::Left},       {"Right", vk::Right},
+    {"Space", vk::Space}, {"Z", 'Z'},             {"X", 'X'},               {"K", 'K'},
+    {"J", 'J'},           {"H", 'H'},             {"L", 'L'},               {"Enter", vk::Enter},
+    {"Escape", vk::Escape}, {"F2", vk::F2},       {"F3", vk::F3},           {"KP8", vk::Numpad8},
+    {"KP2", vk::Numpad2}, {"KP4", vk::Numpad4},   {"KP6", vk::Numpad6},
+};
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+bool ParseInt(const std::string& s, long long min, long long max, long long& out) {
+    if (s.empty()) return false;
+    const char* end = s.data() + s.size();
+    auto [ptr, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && ptr == end && out >= min && out <= max;
+}
+
+}  // namespace
+
+int KeyByName(const std::string& name) {
+    for (const auto& entry : KeyNames)
+        if (name == entry.Name) return entry.Key;
+    return 0;
+}
+
+std::vector<TScriptLine> ParseScript(const std::string& text) {
+    std::vector<TScriptLine> lines;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        const auto fail = [&](const std::string& why) {
+            throw EScriptError("script line " + std::to_string(number) + ": " + why);
+        };
+        std::string line = raw;
+        // An answer is the rest of its line, so a '#' inside it is text, not a comment.
+        std::string trimmed = Trim(line);
+        if (trimmed.empty() || trimmed[0] == '#') continue;
+
+        std::istringstream words(trimmed);
+        std::string frameWord, verb;
+        words >> frameWord >> verb;
+        long long frame = 0;
+        if (!ParseInt(frameWord, 1, std::numeric_limits<int>::max(), frame)) fail("bad frame number '" + frameWord + "'");
+        if (verb.empty()) fail("missing verb");
+        std::string rest;
+        std::getline(words, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+
+        TScriptLine entry;
+        entry.Frame = static_cast<int>(frame);
+        if (verb == "answer") {
+            entry.Verb = TVerb::Answer;
+            entry.Text = rest;
+            lines.push_back(entry);
+            continue;
+        }
+        // Everything else may carry a trailing comment.
+        if (auto hash = rest.find('#'); hash != std::string::npos) rest = rest.substr(0, hash);
+        rest = Trim(rest);
+        if (verb == "hold" || verb == "release" || verb == "press") {
+            entry.Verb = verb == "hold" ? TVerb::Hold : verb == "release" ? TVerb::Release : TVerb::Press;
+            entry.Key = KeyByName(rest);
+            if (entry.Key == 0) fail("unknown key '" + rest + "'");
+        } else if (verb == "cancel" || verb == "deactivate" || verb == "activate") {
+            if (!rest.empty()) fail("'" + verb + "' takes no argument");
+            entry.Verb = verb == "cancel" ? TVerb::Cancel : verb == "deactivate" ? TVerb::Deactivate : TVerb::Activate;
+        } else if (verb == "display") {
+            if (rest == "off")
+                entry.Verb = TVerb::DisplayOff;
+            else if (rest == "on")
+                entry.Verb = TVerb::DisplayOn;
+            else
+                fail("display takes 'on' or 'off'");
+        } else {
+            fail("unknown verb '" + verb + "'");
+        }
+        lines.push_back(entry);
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const TScriptLine& a, const TScriptLine& b) { return a.Frame < b.Frame; });
+    return lines;
+}
+
+TOptions ParseArguments(const std::vector<std::string>& args) {
+    TOptions options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw EScriptError(arg + " needs a value");
+            return args[++i];
+        };
+        long long number = 0;
+        if (arg == "--frames") {
+            if (!ParseInt(value(), 0, 100000000, number)) throw EScriptError("--frames needs a count");
+            options.Frames = static_cast<int>(number);
+        } else if (arg == "--seed") {
+            if (!ParseInt(value(), 0, 0xFFFFFFFFll, number)) throw EScriptError("--seed needs a 32-bit number");
+            options.Seed = static_cast<std::uint32_t>(number);
+        } else if (arg == "--script") {
+            options.ScriptFile = value();
+        } else if (arg == "--trace") {
+            options.TraceFile = value();
+        } else if (arg == "--shot") {
+            const std::string& spec = value();
+            const auto colon = spec.find(':');
+            if (colon == std::string::npos || !ParseInt(spec.substr(0, colon), 1, 100000000, number) ||
+                colon + 1 >= spec.size())
+                throw EScriptError("--shot needs FRAME:FILE.bmp");
+            options.Shots.push_back({static_cast<int>(number), spec.substr(colon + 1)});
+        } else if (arg == "--dir") {
+            options.Directory = value();
+        } else if (arg == "--no-sound") {
+            options.NoSound = true;
+        } else {
+            throw EScriptError("unknown option '" + arg + "'");
+        }
+    }
+    return options;
+}
+
+namespace {
+THeadlessOptions GameOptions(const TOptions& options) {
+    THeadlessOptions game;
+    game.Seed = options.Seed;
+    if (!options.Directory.empty()) game.WorkingDirectory = options.Directory;
+    game.Sound = !options.NoSound;
+    game.OnError = [](const std::string& caption, const std::string& message) {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), message.c_str());
+    };
+    return game;
+}
+}  // namespace
+
+TSimulator::TSimulator(const TOptions& options, std::vector<TScriptLine> script)
+    : Game(GameOptions(options)), Options(options), Script(std::move(script)) {
+    if (Game.Form) {
+        Game.Form->OnSoundStarted = [this](std::string_view name, bool wait) { Sounds.emplace_back(name, wait); };
+        Game.Form->DXDraw.SetTextListener([this](const TTextRecord& text) { Texts.push_back(text); });
+    }
+}
+
+void TSimulator::Step(int frame, std::ostream* trace) {
+    Sounds.clear();
+    Texts.clear();
+    while (NextLine < Script.size() && Script[NextLine].Frame <= frame) {
+        const TScriptLine& line = Script[NextLine++];
+        switch (line.Verb) {
+            case TVerb::Hold: Game.Hold(line.Key); break;
+            case TVerb::Release: Game.Release(line.Key); break;
+            case TVerb::Press: Game.Press(line.Key); break;
+            case TVerb::Answer: Game.Window.Answers.emplace_back(line.Text); break;
+            case TVerb::Cancel: Game.Window.Answers.emplace_back(std::nullopt); break;
+            case TVerb::Deactivate: Game.Input.IsActive = false; break;
+            case TVerb::Activate: Game.Input.IsActive = true; break;
+            case TVerb::DisplayOff: Game.Display.Available = false; break;
+            case TVerb::DisplayOn: Game.Display.Available = true; break;
+        }
+    }
+    if (!Game.Window.Closed) Game.Frame();
+    if (trace) WriteTrace(*trace, frame);
+    for (const TShot& shot : Options.Shots)
+        if (shot.Frame == frame && Game.Form && Game.Form->DXDraw.Surface())
+            if (SDL_SaveBMP(Game.Form->DXDraw.Surface(), shot.File.c_str()) != 0)
+                throw std::runtime_error("cannot write " + shot.File + ": " + SDL_GetError());
+}
+
+void TSimulator::Run(std::ostream* trace) {
+    for (int frame = 1; frame <= Options.Frames && !Game.Window.Closed; ++frame) Step(frame, trace);
+}
+
+std::string JsonNumber(double value) {
+    if (value != value || value == std::numeric_limits<double>::infinity() ||
+        value == -std::numeric_limits<double>::infinity())
+        return "null";
+    char buffer[32];
+    auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return ec == std::errc() ? std::string(buffer, ptr) : "null";
+}
+
+std::string JsonString(const std::string& utf8) {
+    std::string out = "\"";
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buffer[8];
+                    std::snprintf(buffer, sizeof buffer, "\\u%04x", c);
+                    out += buffer;
+                } else {
+                    out += ch;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void TSimulator::WriteTrace(std::ostream& out, int frame) {
+    if (!Game.Form) {
+        out << "{\"frame\":" << frame << "}\n";
+        return;
+    }
+    const TMainForm& f = *Game.Form;
+    const auto flag = [](bool b) { return b ? "true" : "false"; };
+    out << "{\"frame\":" << frame << ",\"TitleScreen\":" << flag(f.TitleScreen) << ",\"GameOver\":" << flag(f.GameOver)
+        << ",\"Score\":" << f.Score << ",\"Damage\":" << f.Damage << ",\"Power\":" << f.Power
+        << ",\"ScrollSpeed\":" << JsonNumber(f.ScrollSpeed) << ",\"PaceBoost\":" << JsonNumber(f.PaceBoost)
+        << ",\"SpawnIndex\":" << f.SpawnIndex << ",\"SpawnClock\":" << f.SpawnClock << ",\"OverTimer\":" << f.OverTimer
+        << ",\"PlanetTimer\":" << f.PlanetTimer << ",\"PlanetShown\":" << flag(f.PlanetShown)
+        << ",\"SoundOn\":" << flag(f.SoundOn) << ",\"fps\":" << f.DXTimer.FramesPerSecond() << ",\"sounds\":[";
+    for (std::size_t i = 0; i < Sounds.size(); ++i)
+        out << (i ? "," : "") << "[" << JsonString(Sounds[i].first) << "," << flag(Sounds[i].second) << "]";
+    out << "],\"texts\":[";
+    for (std::size_t i = 0; i < Texts.size(); ++i) {
+        const TTextRecord& t = Texts[i];
+        out << (i ? "," : "") << "{\"x\":" << t.X << ",\"y\":" << t.Y << ",\"size\":" << t.Size
+            << ",\"face\":" << JsonString(t.Face) << ",\"color\":" << t.Color << ",\"text\":" << JsonString(t.Text)
+            << "}";
+    }
+    out << "],\"actors\":[";
+    TFieldList fields;
+    for (int i = 0; i < f.DXSpriteEngine.Count(); ++i) {
+        const TSprite& s = f.DXSpriteEngine.Items(i);
+        const TPictureCollectionItem* image = s.Image();
+        out << (i ? "," : "") << "{\"class\":" << JsonString(std::string(s.ClassName()))
+            << ",\"image\":" << (image ? JsonString(image->Name) : std::string("null")) << ",\"X\":" << JsonNumber(s.X)
+            << ",\"Y\":" << JsonNumber(s.Y) << ",\"Z\":" << s.Z() << ",\"Width\":" << s.Width
+            << ",\"Height\":" << s.Height << ",\"FramePos\":" << JsonNumber(s.TraceFramePos())
+            << ",\"Collidable\":" << flag(s.Collidable) << ",\"Killed\":" << flag(s.Deaded());
+        fields.clear();
+        s.DescribeFields(fields);
+        for (const auto& [name, value] : fields) out << ",\"" << name << "\":" << JsonNumber(value);
+        out << "}";
+    }
+    out << "]}\n";
+}
+
+}  // namespace velkaron::sim

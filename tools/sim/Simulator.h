@@ -1,0 +1,75 @@
+// velkaron-sim: the game's own code driven headless from a script, one JSON trace line a frame.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "HeadlessGame.h"
+
+namespace velkaron::sim {
+
+enum class TVerb { Hold, Release, Press, Answer, Cancel, Deactivate, Activate, DisplayOff, DisplayOn };
+
+struct TScriptLine {
+    int Frame = 0;  // from 1; takes effect just before that frame
+    TVerb Verb = TVerb::Press;
+    int Key = 0;       // virtual-key code for hold, release and press
+    std::string Text;  // for answer
+};
+
+class EScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Throws EScriptError naming the line number of the first bad line.
+std::vector<TScriptLine> ParseScript(const std::string& text);
+// The virtual-key code of a script key name, or 0.
+int KeyByName(const std::string& name);
+
+struct TShot {
+    int Frame = 0;
+    std::string File;
+};
+
+struct TOptions {
+    int Frames = 1000;
+    std::optional<std::uint32_t> Seed;
+    std::string ScriptFile;
+    std::string TraceFile;  // "-" for standard output; empty for none
+    std::vector<TShot> Shots;
+    std::string Directory;
+    bool NoSound = false;
+};
+
+// Throws EScriptError (usage errors included).
+TOptions ParseArguments(const std::vector<std::string>& args);
+
+class TSimulator {
+public:
+    TSimulator(const TOptions& options, std::vector<TScriptLine> script);
+
+    THeadlessGame Game;
+    // Runs every frame, writing the trace; returns when the frames are done or Esc ended the game.
+    void Run(std::ostream* trace);
+    // One frame: the script's lines for it, the frame, and its trace line.
+    void Step(int frame, std::ostream* trace);
+    void WriteTrace(std::ostream& out, int frame);
+
+private:
+    TOptions Options;
+    std::vector<TScriptLine> Script;
+    std::size_t NextLine = 0;
+    std::vector<std::pair<std::string, bool>> Sounds;
+    std::vector<TTextRecord> Texts;
+};
+
+// Numbers exactly enough to read back the same double.
+std::string JsonNumber(double value);
+std::string JsonString(const std::string& utf8);
+
+}  // namespace velkaron::sim
