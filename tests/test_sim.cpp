@@ -1,0 +1,125 @@
+// The simulator's script, options and trace.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "Simulator.h"
+#include "support/TestSupport.h"
+
+using namespace velkaron;
+using namespace velkaron::sim;
+
+TEST(SimScript, ParsesEveryVerbAndKeepsAnAnswerWhole) {
+    const auto lines = ParseScript(
+        "# a comment\n"
+        "\n"
+        "5 hold Up   # steer\n"
+        "3 press Enter\n"
+        "9 release KP8\n"
+        "10 answer Zoë # not a comment\n"
+        "11 cancel\n"
+        "12 deactivate\n"
+        "13 activate\n"
+        "14 display off\n"
+        "15 display on\n");
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[0].Frame, 3);  // in frame order
+    EXPECT_EQ(lines[0].Key, vk::Enter);
+    EXPECT_EQ(lines[1].Verb, TVerb::Hold);
+    EXPECT_EQ(lines[1].Key, vk::Up);
+    EXPECT_EQ(lines[2].Key, vk::Numpad8);
+    EXPECT_EQ(lines[3].Verb, TVerb::Answer);
+    EXPECT_EQ(lines[3].Text, "Zoë # not a comment");
+    EXPECT_EQ(lines[8].Verb, TVerb::DisplayOn);
+}
+
+TEST(SimScript, ABadLineIsAnErrorNamingItsLineNumber) {
+    const char* bad[] = {"0 press Enter", "x press Enter", "4 press Tab", "4 jump", "4", "4 display dim",
+                         "4 cancel now", "99999999999 press Enter"};
+    for (const char* line : bad) {
+        try {
+            ParseScript(std::string("1 press Enter\n# fine\n") + line + "\n");
+            ADD_FAILURE() << "accepted: " << line;
+        } catch (const EScriptError& e) {
+            EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(SimOptions, ParsesAndRejects) {
+    const TOptions o = ParseArguments({"--frames", "12", "--seed", "4", "--shot", "3:a.bmp", "--no-sound", "--dir", "/tmp"});
+    EXPECT_EQ(o.Frames, 12);
+    EXPECT_EQ(o.Seed, 4u);
+    ASSERT_EQ(o.Shots.size(), 1u);
+    EXPECT_EQ(o.Shots[0].File, "a.bmp");
+    EXPECT_TRUE(o.NoSound);
+    for (const auto& args : std::vector<std::vector<std::string>>{
+             {"--frames"}, {"--frames", "-1"}, {"--shot", "a.bmp"}, {"--seed", "x"}, {"--what"}})
+        EXPECT_THROW(ParseArguments(args), EScriptError);
+}
+
+TEST(SimTrace, OneLinePerFrameWithStateSoundsTextsAndActors) {
+    test::TTempDir dir;
+    TOptions options;
+    options.Frames = 3;
+    options.Seed = 11;
+    options.Directory = dir.Path().string();
+    TSimulator sim(options, ParseScript("2 press Enter\n3 hold Space\n"));
+    std::ostringstream trace;
+    sim.Run(&trace);
+    std::istringstream lines(trace.str());
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_EQ(line.rfind("{\"frame\":" + std::to_string(count) + ",\"TitleScreen\":", 0), 0u) << line;
+        for (const char* key : {"\"GameOver\":", "\"Score\":", "\"Damage\":", "\"Power\":", "\"ScrollSpeed\":",
+                                "\"PaceBoost\":", "\"SpawnIndex\":", "\"SpawnClock\":", "\"OverTimer\":",
+                                "\"PlanetTimer\":", "\"PlanetShown\":", "\"SoundOn\":true", "\"fps\":",
+                                "\"sounds\":[", "\"texts\":[", "\"actors\":[", "\"class\":\"TScrollBackground\""})
+            EXPECT_NE(line.find(key), std::string::npos) << key << " in frame " << count;
+    }
+    EXPECT_EQ(count, 3);
+    EXPECT_NE(trace.str().find("\"text\":\"Press ENTER to Play ESC Quits\""), std::string::npos);
+    EXPECT_NE(trace.str().find("\"class\":\"TPlayerSprite\""), std::string::npos);
+}
+
+TEST(SimTrace, NumbersRoundTripAndStringsAreEscaped) {
+    for (double v : {0.1, 1.0 / 3.0, -146.8, 1e-300, 12345678.9}) EXPECT_EQ(std::stod(JsonNumber(v)), v);
+    EXPECT_EQ(JsonNumber(2), "2");
+    EXPECT_EQ(JsonString("a\"b\\c\n\x01"), "\"a\\\"b\\\\c\\n\\u0001\"");
+}
+
+TEST(SimProgram, ExitsWithStatus2OnABadScriptAndRunsNothing) {
+    test::TTempDir dir;
+    const auto script = dir.Path() / "bad.txt";
+    std::ofstream(script) << "1 press Enter\n2 fly away\n";
+    const std::string command = std::string(VELKARON_SIM) + " --frames 5 --dir " + dir.Path().string() +
+                                " --script " + script.string() + " 2>" + (dir.Path() / "err.txt").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    std::ifstream err(dir.Path() / "err.txt");
+    std::string message((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_NE(message.find("line 2"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "HiScore.tab"));  // the game never started
+}
+
+TEST(SimProgram, EscapeEndsTheRunAndAShotIsWritten) {
+    test::TTempDir dir;
+    const auto script = dir.Path() / "esc.txt";
+    std::ofstream(script) << "4 press Escape\n";
+    const auto shot = dir.Path() / "f2.bmp";
+    const auto traceFile = dir.Path() / "trace.jsonl";
+    const std::string command = std::string(VELKARON_SIM) + " --frames 100 --seed 1 --dir " + dir.Path().string() +
+                                " --script " + script.string() + " --shot 2:" + shot.string() + " --trace " +
+                                traceFile.string();
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_GT(std::filesystem::file_size(shot), 632u * 476u);
+    std::ifstream trace(traceFile);
+    int lines = 0;
+    for (std::string line; std::getline(trace, line);) ++lines;
+    EXPECT_EQ(lines, 4);
+}
