@@ -11,6 +11,7 @@ namespace {
 class Menu : public ::testing::Test {
 protected:
     test::TTempDir Dir;
+    std::vector<std::string> steps;  // outlives the form, whose last FinalizeDisplay may record into it
     THeadlessGame Game{THeadlessOptions{.Seed = 5, .WorkingDirectory = Dir.Path()}};
     TMainForm& F() { return Game.F(); }
 };
@@ -33,13 +34,12 @@ TEST_F(Menu, F3GoesToFullScreenAndBackInTheSetOrder) {
     F().PlanetTimer = 400;
 
     // Record what the display and window look like at each step of the switch.
-    std::vector<std::string> steps;
-    F().DXDraw.OnFinalize = [this, &steps, old = F().DXDraw.OnFinalize] {
+    F().DXDraw.OnFinalize = [this, old = F().DXDraw.OnFinalize] {
         steps.push_back(Game.Window.PlacementSaved ? "finalize(saved)" : "finalize");
         old();
         EXPECT_FALSE(F().DXTimer.Enabled());
     };
-    F().DXDraw.OnInitialize = [this, &steps, old = F().DXDraw.OnInitialize] {
+    F().DXDraw.OnInitialize = [this, old = F().DXDraw.OnInitialize] {
         steps.push_back(std::string("initialize ") + (Game.Display.FullScreen ? "full" : "window"));
         old();
     };

@@ -1,0 +1,835 @@
+// The high-score table: its 380-byte file, loading, saving, ranks, the code page and the name prompt.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "HeadlessGame.h"
+#include "actors/Enemies.h"
+#include "actors/Player.h"
+#include "shell/HiScoreTable.h"
+#include "support/TestSupport.h"
+
+namespace velkaron {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TTempDir;
+using TBytes = std::vector<std::uint8_t>;
+
+// The file as another program would read it, with offsets of its own.
+struct TRow {
+    std::string Stamp;
+    std::string Name;
+    std::int32_t Score = 0;
+    bool operator==(const TRow&) const = default;
+};
+using TRows = std::array<TRow, 10>;
+
+std::size_t StampAt(int rank) {
+    return 13 * static_cast<std::size_t>(rank - 1);
+}
+std::size_t NameAt(int rank) {
+    return 130 + 21 * static_cast<std::size_t>(rank - 1);
+}
+std::size_t ScoreAt(int rank) {
+    return 340 + 4 * static_cast<std::size_t>(rank - 1);
+}
+
+std::int32_t LittleEndian(const TBytes& b, std::size_t at) {
+    return static_cast<std::int32_t>(std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 |
+                                     std::uint32_t{b[at + 2]} << 16 | std::uint32_t{b[at + 3]} << 24);
+}
+
+TRows ParseRecord(const TBytes& b) {
+    EXPECT_GE(b.size(), 380u);
+    TRows rows;
+    for (int rank = 1; rank <= 10; ++rank) {
+        TRow& row = rows[static_cast<std::size_t>(rank - 1)];
+        row.Stamp.assign(reinterpret_cast<const char*>(&b[StampAt(rank) + 1]),
+                         std::min<std::size_t>(b[StampAt(rank)], 12));
+        row.Name.assign(reinterpret_cast<const char*>(&b[NameAt(rank) + 1]),
+                        std::min<std::size_t>(b[NameAt(rank)], 20));
+        row.Score = LittleEndian(b, ScoreAt(rank));
+    }
+    return rows;
+}
+
+TBytes BuildRecord(const TRows& rows) {
+    TBytes b(380, 0);
+    for (int rank = 1; rank <= 10; ++rank) {
+        const TRow& row = rows[static_cast<std::size_t>(rank - 1)];
+        b[StampAt(rank)] = static_cast<std::uint8_t>(row.Stamp.size());
+        std::copy(row.Stamp.begin(), row.Stamp.end(), b.begin() + static_cast<long>(StampAt(rank) + 1));
+        b[NameAt(rank)] = static_cast<std::uint8_t>(row.Name.size());
+        std::copy(row.Name.begin(), row.Name.end(), b.begin() + static_cast<long>(NameAt(rank) + 1));
+        const auto v = static_cast<std::uint32_t>(row.Score);
+        for (std::size_t k = 0; k < 4; ++k)
+            b[ScoreAt(rank) + k] = static_cast<std::uint8_t>(v >> (8 * k));
+    }
+    return b;
+}
+
+TRows RowsOf(const THiScoreTable& t) {
+    TRows rows;
+    for (std::size_t i = 0; i < 10; ++i)
+        rows[i] = {t.Stamps[i].Bytes(), t.Names[i].Bytes(), t.Scores[i]};
+    return rows;
+}
+
+// 100, 90, ..., 10 with the names "P1".."P10".
+TRows Ladder() {
+    TRows rows;
+    for (int i = 0; i < 10; ++i)
+        rows[static_cast<std::size_t>(i)] = {"1/" + std::to_string(i + 1) + "/99", "P" + std::to_string(i + 1),
+                                             100 - 10 * i};
+    return rows;
+}
+
+TBytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const TBytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+fs::path TablePath(const TTempDir& dir) {
+    return dir.Path() / "HiScore.tab";
+}
+
+// Everything in the folder, so a test can see that no temporary file was left behind.
+std::vector<std::string> Listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Ways to make a save fail while something already stands at HiScore.tab. Root ignores
+// permissions, so only the last two fail for every user.
+enum class TBreak { FolderReadOnly, TableIsFolder, FileSizeLimit };
+
+// Ignoring SIGXFSZ turns an over-long write into an EFBIG error instead of killing the test.
+class TFileSizeLimit {
+public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &Saved);
+        OldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &Saved);
+        signal(SIGXFSZ, OldHandler);
+    }
+
+private:
+    rlimit Saved{};
+    sighandler_t OldHandler;
+};
+
+std::string BreakName(const testing::TestParamInfo<TBreak>& info) {
+    switch (info.param) {
+        case TBreak::FolderReadOnly:
+            return "FolderReadOnly";
+        case TBreak::TableIsFolder:
+            return "TableIsFolder";
+        case TBreak::FileSizeLimit:
+            return "FileSizeLimit";
+    }
+    return "";
+}
+
+// Root writes into a read-only folder all the same.
+bool PermissionsBindUs(const fs::path& folder) {
+    chmod(folder.c_str(), 0555);
+    const fs::path probe = folder / "probe";
+    const bool written = static_cast<bool>(std::ofstream(probe));
+    fs::remove(probe);
+    chmod(folder.c_str(), 0755);
+    return !written;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record
+
+TEST(HiScoreRecord, WritesEachRankAtItsOffsets) {
+    THiScoreTable t;
+    const std::array<std::int32_t, 10> scores = {0x01020304, -2, 7, 0, -2147483647 - 1, 2147483647, 1, 2, 3, 4};
+    for (std::size_t i = 0; i < 10; ++i) {
+        t.Stamps[i].Assign("S" + std::to_string(i + 1));
+        t.Names[i].Assign(std::string(i + 1, static_cast<char>('a' + i)));
+        t.Scores[i] = scores[i];
+    }
+    t.Names[9].Assign("\xC6r\xF8");  // code page bytes go out untouched
+
+    const auto out = t.ToBytes();
+    const TBytes bytes(out.begin(), out.end());
+    TRows expected;
+    for (std::size_t i = 0; i < 10; ++i)
+        expected[i] = {"S" + std::to_string(i + 1), std::string(i + 1, static_cast<char>('a' + i)), scores[i]};
+    expected[9].Name = "\xC6r\xF8";
+    EXPECT_EQ(ParseRecord(bytes), expected);
+
+    // Byte order spelled out: little-endian, two's complement.
+    EXPECT_EQ(TBytes(bytes.begin() + 340, bytes.begin() + 348), (TBytes{4, 3, 2, 1, 0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(TBytes(bytes.begin() + 356, bytes.begin() + 360), (TBytes{0, 0, 0, 0x80}));
+    // Unused slots of a fresh table are zero.
+    EXPECT_EQ(bytes[StampAt(1) + 3], 0);
+    EXPECT_EQ(bytes[NameAt(10) + 20], 0);
+}
+
+TEST(HiScoreRecord, ReadsAHandBuiltRecord) {
+    TRows rows = Ladder();
+    rows[4] = {"12/31/1999", std::string(20, 'N'), -5};
+    rows[6] = {"", "", 0};
+    const THiScoreTable t = THiScoreTable::FromBytes(std::span<const std::uint8_t, 380>(BuildRecord(rows).data(), 380));
+    EXPECT_EQ(RowsOf(t), rows);
+}
+
+// Bytes after a string's length are carried through reading and writing as they are.
+TEST(HiScoreRecord, KeepsEveryByteOfAValidRecord) {
+    std::mt19937 random(7);
+    for (int trial = 0; trial < 50; ++trial) {
+        TBytes bytes(380);
+        for (auto& b : bytes)
+            b = static_cast<std::uint8_t>(random());
+        for (int rank = 1; rank <= 10; ++rank) {
+            bytes[StampAt(rank)] = static_cast<std::uint8_t>(random() % 13);
+            bytes[NameAt(rank)] = static_cast<std::uint8_t>(random() % 21);
+        }
+        const auto back = THiScoreTable::FromBytes(std::span<const std::uint8_t, 380>(bytes.data(), 380)).ToBytes();
+        ASSERT_EQ(TBytes(back.begin(), back.end()), bytes) << "trial " << trial;
+    }
+}
+
+TEST(HiScoreRecord, OverLongLengthsAreReadAsTheSlotSize) {
+    TBytes bytes = BuildRecord(Ladder());
+    const struct {
+        std::size_t At;
+        std::uint8_t Length;
+        std::size_t Expected;
+    } cases[] = {{StampAt(1), 13, 12}, {StampAt(2), 255, 12}, {NameAt(3), 21, 20}, {NameAt(4), 200, 20}};
+    for (const auto& c : cases) {
+        bytes[c.At] = c.Length;
+        std::fill_n(bytes.begin() + static_cast<long>(c.At + 1), c.Expected, 'x');
+    }
+    const THiScoreTable t = THiScoreTable::FromBytes(std::span<const std::uint8_t, 380>(bytes.data(), 380));
+    EXPECT_EQ(t.Stamps[0].Bytes(), std::string(12, 'x'));
+    EXPECT_EQ(t.Stamps[1].Bytes(), std::string(12, 'x'));
+    EXPECT_EQ(t.Names[2].Bytes(), std::string(20, 'x'));
+    EXPECT_EQ(t.Names[3].Bytes(), std::string(20, 'x'));
+    // The neighbouring slots are not disturbed by the long lengths.
+    EXPECT_EQ(t.Stamps[2].Bytes(), "1/3/99");
+    EXPECT_EQ(t.Names[4].Bytes(), "P5");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ranks
+
+TEST(HiScoreRank, FirstRankWithALowerScore) {
+    THiScoreTable empty;
+    THiScoreTable ladder =
+        THiScoreTable::FromBytes(std::span<const std::uint8_t, 380>(BuildRecord(Ladder()).data(), 380));
+    const struct {
+        const THiScoreTable& Table;
+        int Score;
+        int Rank;
+    } cases[] = {
+        {empty, 10, 1},  {empty, 0, 0},    {empty, -1, 0},   {ladder, 101, 1}, {ladder, 100, 2},
+        {ladder, 90, 3}, {ladder, 15, 10}, {ladder, 11, 10}, {ladder, 10, 0},  {ladder, 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.Table.RankFor(c.Score), c.Rank) << "score " << c.Score;
+        EXPECT_EQ(c.Table.Qualifies(c.Score), c.Rank != 0) << "score " << c.Score;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The code page
+
+TEST(HiScoreCodePage, ConvertsBothWays) {
+    const struct {
+        std::string Utf8;
+        std::string Cp1252;
+    } cases[] = {
+        {"Zo\xC3\xAB \xC3\x86r\xC3\xB8", "Zo\xEB \xC6r\xF8"},                    // Zoë Ærø
+        {"\xE2\x82\xAC \xC5\xA0 \xC5\xB8 \xE2\x84\xA2", "\x80 \x8A \x9F \x99"},  // € Š Ÿ ™
+        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},                              // “q”
+        {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},
+        {"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", "\x81\x8D\x8F\x90\x9D"},  // the five unassigned bytes
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8ToCp1252(c.Utf8), c.Cp1252) << c.Utf8;
+        EXPECT_EQ(Cp1252ToUtf8(c.Cp1252), c.Utf8) << c.Utf8;
+    }
+}
+
+TEST(HiScoreCodePage, EveryByteSurvivesTheRoundTrip) {
+    std::string all;
+    for (int c = 0; c < 256; ++c)
+        all.push_back(static_cast<char>(c));
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+}
+
+TEST(HiScoreCodePage, WhatItCannotHoldBecomesQuestionMarks) {
+    const struct {
+        std::string Utf8;
+        std::string Cp1252;
+    } cases[] = {
+        {"\xD0\x96\xD0\xB0\xD0\xBA\xD0\xBB\xD0\xB8\xD0\xBD", "??????"},  // Жаклин
+        {"a\xF0\x9F\x98\x80z", "a?z"},                                   // outside the BMP
+        {"\xC2\x80", "?"},                                               // U+0080 is not the euro
+        {"\xC5\x81", "?"},                                               // Ł
+        {"a\xFF"
+         "b",
+         "a?b"},  // never valid in UTF-8
+        {"a\x80"
+         "b",
+         "a?b"},          // stray continuation
+        {"a\xC3", "a?"},  // cut off at the end
+        {"\xE2\x82"
+         "A",
+         "?A"},                        // cut off in the middle
+        {"\xC0\xAF", "??"},            // overlong '/'
+        {"\xED\xA0\x80", "???"},       // a surrogate
+        {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8ToCp1252(c.Utf8), c.Cp1252) << testing::PrintToString(c.Utf8);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+TEST(HiScoreLoad, FromTheFileAsItStands) {
+    const TBytes record = BuildRecord(Ladder());
+    TBytes longer = record;
+    longer.resize(400, 0xEE);
+    TBytes overLong = record;
+    overLong[NameAt(1)] = 99;
+
+    const struct {
+        const char* Case;
+        std::optional<TBytes> File;  // none: no file at all
+        TRows Expected;
+        std::size_t SizeAfter;
+    } cases[] = {
+        {"missing", std::nullopt, {}, 0},
+        {"empty", TBytes{}, {}, 0},
+        {"one byte short", TBytes(record.begin(), record.end() - 1), {}, 379},
+        {"exact", record, Ladder(), 380},
+        {"longer", longer, Ladder(), 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TTempDir dir;
+        if (c.File) WriteFile(TablePath(dir), *c.File);
+        const THiScoreTable t = LoadHiScoreFile(dir.Path());
+        EXPECT_EQ(RowsOf(t), c.Expected);
+        ASSERT_TRUE(fs::is_regular_file(TablePath(dir)));
+        EXPECT_EQ(fs::file_size(TablePath(dir)), c.SizeAfter);
+        if (c.File) {
+            EXPECT_EQ(ReadFile(TablePath(dir)), *c.File) << "loading changed the file";
+        }
+    }
+
+    TTempDir dir;
+    WriteFile(TablePath(dir), overLong);
+    const THiScoreTable t = LoadHiScoreFile(dir.Path());
+    EXPECT_EQ(t.Names[0].Length, 20);
+    EXPECT_EQ(t.Names[0].Bytes(), std::string("P1") + std::string(18, '\0'));
+}
+
+TEST(HiScoreLoad, AFolderNamedLikeTheTableIsAnErrorAndStaysAsItIs) {
+    TTempDir dir;
+    fs::create_directory(TablePath(dir));
+    WriteFile(TablePath(dir) / "keep", {1, 2, 3});
+    try {
+        LoadHiScoreFile(dir.Path());
+        FAIL() << "loading succeeded";
+    } catch (const EInOutError& e) {
+        EXPECT_STREQ(e.what(), "File access denied");
+    }
+    EXPECT_TRUE(fs::is_directory(TablePath(dir)));
+    EXPECT_EQ(ReadFile(TablePath(dir) / "keep"), (TBytes{1, 2, 3}));
+}
+
+TEST(HiScoreLoad, FailuresNameTheirCause) {
+    TTempDir dir;
+    fs::create_directory(dir.Path() / "plain");
+    WriteFile(dir.Path() / "plain" / "HiScore.tab", BuildRecord(Ladder()));
+
+    const struct {
+        const char* Case;
+        fs::path Folder;
+        const char* Message;
+    } cases[] = {
+        {"no such folder", dir.Path() / "missing", "File not found"},
+        {"folder name too long", dir.Path() / std::string(300, 'x'), "Invalid filename"},
+        {"a file where the folder should be", dir.Path() / "plain" / "HiScore.tab", "I/O error 20"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        try {
+            LoadHiScoreFile(c.Folder);
+            ADD_FAILURE() << "loading succeeded";
+        } catch (const EInOutError& e) {
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+    }
+}
+
+TEST(HiScoreLoad, AnUnreadableFileIsAccessDenied) {
+    TTempDir dir;
+    if (!PermissionsBindUs(dir.Path())) GTEST_SKIP() << "permissions do not bind this user";
+    WriteFile(TablePath(dir), BuildRecord(Ladder()));
+    chmod(TablePath(dir).c_str(), 0);
+    EXPECT_THROW(
+        {
+            try {
+                LoadHiScoreFile(dir.Path());
+            } catch (const EInOutError& e) {
+                EXPECT_STREQ(e.what(), "File access denied");
+                EXPECT_EQ(e.ErrorCode, EACCES);
+                throw;
+            }
+        },
+        EInOutError);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+TEST(HiScoreSave, ReplacesTheFileWithExactlyOneRecord) {
+    TTempDir dir;
+    TBytes old = BuildRecord({});
+    old.resize(400, 0xEE);  // a longer file is cut to one record
+    WriteFile(TablePath(dir), old);
+    chmod(TablePath(dir).c_str(), 0640);
+
+    const THiScoreTable t =
+        THiScoreTable::FromBytes(std::span<const std::uint8_t, 380>(BuildRecord(Ladder()).data(), 380));
+    SaveHiScoreFile(t, dir.Path());
+
+    EXPECT_EQ(ReadFile(TablePath(dir)), BuildRecord(Ladder()));
+    EXPECT_EQ(Listing(dir.Path()), std::vector<std::string>{"HiScore.tab"});
+    struct stat st {};
+    ASSERT_EQ(stat(TablePath(dir).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u) << "the file's permissions were not kept";
+    EXPECT_EQ(RowsOf(LoadHiScoreFile(dir.Path())), Ladder());
+}
+
+TEST(HiScoreSave, CreatesTheFileWhenThereIsNone) {
+    TTempDir dir;
+    SaveHiScoreFile(THiScoreTable{}, dir.Path());
+    EXPECT_EQ(ReadFile(TablePath(dir)), TBytes(380, 0));
+}
+
+class HiScoreSaveFailure : public testing::TestWithParam<TBreak> {};
+
+// Whatever goes wrong, the old file stays whole and no temporary file is left.
+TEST_P(HiScoreSaveFailure, LeavesTheOldFileAsItWas) {
+    TTempDir dir;
+    TBytes before;
+    std::string expected = "File access denied";
+    switch (GetParam()) {
+        case TBreak::FolderReadOnly:
+            if (!PermissionsBindUs(dir.Path())) GTEST_SKIP() << "permissions do not bind this user";
+            before = BuildRecord(Ladder());
+            WriteFile(TablePath(dir), before);
+            chmod(dir.Path().c_str(), 0555);
+            break;
+        case TBreak::TableIsFolder:
+            fs::create_directory(TablePath(dir));
+            WriteFile(TablePath(dir) / "keep", {1, 2, 3});
+            break;
+        case TBreak::FileSizeLimit:
+            before = BuildRecord(Ladder());
+            WriteFile(TablePath(dir), before);
+            expected = "I/O error " + std::to_string(EFBIG);
+            break;
+    }
+    const auto listing = Listing(dir.Path());
+
+    std::optional<EInOutError> error;
+    {
+        std::optional<TFileSizeLimit> limit;
+        if (GetParam() == TBreak::FileSizeLimit) limit.emplace(100);
+        try {
+            SaveHiScoreFile(THiScoreTable{}, dir.Path());
+        } catch (const EInOutError& e) {
+            error = e;
+        }
+    }
+    chmod(dir.Path().c_str(), 0755);
+
+    ASSERT_TRUE(error) << "the save succeeded";
+    EXPECT_EQ(error->what(), expected);
+    EXPECT_EQ(Listing(dir.Path()), listing);
+    if (GetParam() == TBreak::TableIsFolder)
+        EXPECT_EQ(ReadFile(TablePath(dir) / "keep"), (TBytes{1, 2, 3}));
+    else
+        EXPECT_EQ(ReadFile(TablePath(dir)), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, HiScoreSaveFailure,
+                         testing::Values(TBreak::FolderReadOnly, TBreak::TableIsFolder, TBreak::FileSizeLimit),
+                         BreakName);
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and the name prompt, through the game
+
+std::unique_ptr<THeadlessGame> StartIn(const fs::path& folder) {
+    THeadlessOptions options;
+    options.WorkingDirectory = folder;
+    return std::make_unique<THeadlessGame>(options);
+}
+
+std::vector<THeadlessWindow::TBox> BoxesOfKind(const THeadlessWindow& window, const std::string& kind) {
+    std::vector<THeadlessWindow::TBox> boxes;
+    for (const auto& box : window.Boxes)
+        if (box.Kind == kind) boxes.push_back(box);
+    return boxes;
+}
+
+// Today as the stamp holds it; both sides of a midnight are accepted.
+std::vector<std::string> TodaysStamps() {
+    std::vector<std::string> stamps;
+    for (int dayOffset : {0, -1}) {
+        const time_t t = time(nullptr) + dayOffset * 86400;
+        tm local{};
+        localtime_r(&t, &local);
+        char text[128];
+        stamps.push_back(std::string(text, strftime(text, sizeof text, "%x", &local)).substr(0, 12));
+    }
+    return stamps;
+}
+
+TEST(HiScoreStartUp, AMissingFileIsCreatedEmpty) {
+    TTempDir dir;
+    auto game = StartIn(dir.Path());
+    EXPECT_TRUE(game->Window.Boxes.empty());
+    ASSERT_TRUE(fs::is_regular_file(TablePath(dir)));
+    EXPECT_EQ(fs::file_size(TablePath(dir)), 0u);
+    EXPECT_EQ(RowsOf(game->F().HiScore), TRows{});
+}
+
+TEST(HiScoreStartUp, AFolderNamedLikeTheTableIsReportedAndTheGameStarts) {
+    TTempDir dir;
+    fs::create_directory(TablePath(dir));
+    WriteFile(TablePath(dir) / "keep", {1, 2, 3});
+    auto game = StartIn(dir.Path());
+
+    const auto errors = BoxesOfKind(game->Window, "error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Caption, "Velkaron1");
+    EXPECT_EQ(errors[0].Text, "File access denied");
+    EXPECT_EQ(RowsOf(game->F().HiScore), TRows{});
+    EXPECT_TRUE(game->F().TitleScreen);
+    EXPECT_TRUE(game->F().DXTimer.Enabled());
+    EXPECT_EQ(ReadFile(TablePath(dir) / "keep"), (TBytes{1, 2, 3}));
+}
+
+TEST(HiScoreEntry, TheNameAsTyped) {
+    const struct {
+        const char* Case;
+        std::optional<std::string> Answer;  // none: Cancel
+        std::string Stored;                 // Windows-1252
+    } cases[] = {
+        {"cancel", std::nullopt, ""},
+        {"ok with nothing typed", "", ""},
+        {"thirty characters", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", "ABCDEFGHIJKLMNOPQRST"},
+        {"Latin letters beyond ASCII", "Zo\xC3\xAB \xC3\x86r\xC3\xB8", "Zo\xEB \xC6r\xF8"},
+        {"Cyrillic", "\xD0\x96\xD0\xB0\xD0\xBA\xD0\xBB\xD0\xB8\xD0\xBD", "??????"},
+        // Cut by characters, not by the bytes of the typed text.
+        {"thirty accented letters",
+         [] {
+             std::string s;
+             for (int i = 0; i < 30; ++i)
+                 s += "\xC3\xA9";
+             return s;
+         }(),
+         std::string(20, '\xE9')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TTempDir dir;
+        auto game = StartIn(dir.Path());
+        TMainForm& form = game->F();
+        form.Score = 10;
+        game->Window.Answers.push_back(c.Answer);
+        form.EnterHiScore();
+
+        const auto prompts = BoxesOfKind(game->Window, "input");
+        ASSERT_EQ(prompts.size(), 1u);
+        EXPECT_EQ(prompts[0].Caption, "-=HighScore=-");
+        EXPECT_EQ(prompts[0].Text, "Enter Your Name");
+        EXPECT_TRUE(BoxesOfKind(game->Window, "error").empty());
+        EXPECT_TRUE(form.DXTimer.Enabled());
+
+        TRows expected;
+        expected[0] = {form.HiScore.Stamps[0].Bytes(), c.Stored, 10};
+        EXPECT_EQ(RowsOf(form.HiScore), expected);
+        EXPECT_THAT(TodaysStamps(), testing::Contains(expected[0].Stamp));
+        const TBytes file = ReadFile(TablePath(dir));
+        ASSERT_EQ(file.size(), 380u);
+        EXPECT_EQ(ParseRecord(file), expected);
+    }
+}
+
+TEST(HiScoreEntry, GoesInAtItsRank) {
+    const auto with = [](TRows rows, std::initializer_list<std::pair<int, TRow>> changes) {
+        for (const auto& [rank, row] : changes)
+            rows[static_cast<std::size_t>(rank - 1)] = row;
+        return rows;
+    };
+    const TRows ladder = Ladder();
+    const auto& L = ladder;
+    const TRow entry{"", "New", 0};
+    const struct {
+        int Score;
+        TRows Expected;  // the new entry's stamp and score are filled in below
+    } cases[] = {
+        // Below the stored 90; ranks 3..9 move down, the old 10 is lost.
+        {90, with(L, {{3, entry}, {4, L[2]}, {5, L[3]}, {6, L[4]}, {7, L[5]}, {8, L[6]}, {9, L[7]}, {10, L[8]}})},
+        {15, with(L, {{10, entry}})},
+        {101, with(L, {{1, entry},
+                       {2, L[0]},
+                       {3, L[1]},
+                       {4, L[2]},
+                       {5, L[3]},
+                       {6, L[4]},
+                       {7, L[5]},
+                       {8, L[6]},
+                       {9, L[7]},
+                       {10, L[8]}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Score);
+        TTempDir dir;
+        WriteFile(TablePath(dir), BuildRecord(ladder));
+        auto game = StartIn(dir.Path());
+        TMainForm& form = game->F();
+        form.Score = c.Score;
+        game->Window.Answers.push_back("New");
+        form.EnterHiScore();
+
+        TRows expected = c.Expected;
+        for (std::size_t i = 0; i < 10; ++i) {
+            if (expected[i].Name != "New") continue;
+            EXPECT_THAT(TodaysStamps(), testing::Contains(form.HiScore.Stamps[i].Bytes()));
+            expected[i] = {form.HiScore.Stamps[i].Bytes(), "New", c.Score};
+        }
+        EXPECT_EQ(RowsOf(form.HiScore), expected);
+        EXPECT_EQ(ParseRecord(ReadFile(TablePath(dir))), expected);
+    }
+}
+
+// A slot keeps the bytes beyond its string when a shorter one moves in, as the file always had it.
+TEST(HiScoreEntry, MovingKeepsEachSlotsOwnTail) {
+    TTempDir dir;
+    TRows rows = Ladder();
+    rows[1].Name = "Bo";
+    rows[2].Name = "Alexandra Longname";
+    WriteFile(TablePath(dir), BuildRecord(rows));
+    auto game = StartIn(dir.Path());
+    game->F().Score = 95;  // rank 2
+    game->Window.Answers.push_back("Z");
+    game->F().EnterHiScore();
+
+    const TBytes file = ReadFile(TablePath(dir));
+    const auto slot = [&](int rank) { return std::string(reinterpret_cast<const char*>(&file[NameAt(rank)]), 21); };
+    EXPECT_EQ(slot(2), std::string("\x01Zo") + std::string(18, '\0'));
+    EXPECT_EQ(slot(3), std::string("\x02"
+                                   "Boexandra Longname") +
+                           std::string(2, '\0'));
+    EXPECT_EQ(slot(4), std::string("\x12"
+                                   "Alexandra Longname") +
+                           std::string(2, '\0'));
+}
+
+// The game stands still while the name is asked; the stamp and score are in place already.
+TEST(HiScoreEntry, TheFramesStopWhileTheNameIsAsked) {
+    class TWatchingWindow : public THeadlessWindow {
+    public:
+        std::function<void()> OnPrompt;
+        std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText,
+                             int maxLength) override {
+            if (OnPrompt) OnPrompt();
+            return THeadlessWindow::InputBox(caption, prompt, defaultText, maxLength);
+        }
+    };
+    TTempDir dir;
+    TManualClock clock;
+    THeadlessDisplay display;
+    THeadlessInput input;
+    THeadlessSound sound;
+    TWatchingWindow window;
+    TApplication application;
+    application.Title = "Velkaron1";
+    application.Window = &window;
+    TMainForm form(application, TPlatform{clock, display, input, sound, window, dir.Path(), 1u});
+    form.Show();
+    ASSERT_TRUE(form.DXTimer.Enabled());
+
+    std::optional<bool> timerDuringPrompt;
+    TRow rowDuringPrompt;
+    window.OnPrompt = [&] {
+        timerDuringPrompt = form.DXTimer.Enabled();
+        rowDuringPrompt = {form.HiScore.Stamps[0].Bytes(), form.HiScore.Names[0].Bytes(), form.HiScore.Scores[0]};
+    };
+    form.Score = 42;
+    form.EnterHiScore();
+
+    ASSERT_TRUE(timerDuringPrompt);
+    EXPECT_FALSE(*timerDuringPrompt);
+    EXPECT_THAT(TodaysStamps(), testing::Contains(rowDuringPrompt.Stamp));
+    EXPECT_EQ(rowDuringPrompt.Score, 42);
+    EXPECT_TRUE(form.DXTimer.Enabled());
+}
+
+class HiScoreEntryFailure : public testing::TestWithParam<TBreak> {};
+
+// The save fails: the error is shown, the game goes on, and the entry stays in memory until a
+// save works.
+TEST_P(HiScoreEntryFailure, TheGameGoesOnAndKeepsTheEntry) {
+    TTempDir dir;
+    TBytes before = BuildRecord(Ladder());
+    std::string expected = "File access denied";
+    switch (GetParam()) {
+        case TBreak::FolderReadOnly:
+            if (!PermissionsBindUs(dir.Path())) GTEST_SKIP() << "permissions do not bind this user";
+            WriteFile(TablePath(dir), before);
+            break;
+        case TBreak::TableIsFolder:
+            fs::create_directory(TablePath(dir));
+            WriteFile(TablePath(dir) / "keep", {1, 2, 3});
+            break;
+        case TBreak::FileSizeLimit:
+            WriteFile(TablePath(dir), before);
+            expected = "I/O error " + std::to_string(EFBIG);
+            break;
+    }
+    auto game = StartIn(dir.Path());
+    TMainForm& form = game->F();
+    game->Window.Boxes.clear();  // a folder in the table's place was reported at start-up
+    if (GetParam() == TBreak::FolderReadOnly) chmod(dir.Path().c_str(), 0555);
+    const auto listing = Listing(dir.Path());
+
+    form.Score = 500;
+    game->Window.Answers.push_back("Keeper");
+    {
+        std::optional<TFileSizeLimit> limit;
+        if (GetParam() == TBreak::FileSizeLimit) limit.emplace(100);
+        form.EnterHiScore();
+    }
+    chmod(dir.Path().c_str(), 0755);
+
+    const auto errors = BoxesOfKind(game->Window, "error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Caption, "Velkaron1");
+    EXPECT_EQ(errors[0].Text, expected);
+    EXPECT_TRUE(form.DXTimer.Enabled());
+    const int presented = game->Display.Presented;
+    game->Frames(3);
+    EXPECT_EQ(game->Display.Presented, presented + 3) << "the frames did not go on";
+
+    EXPECT_EQ(form.HiScore.Names[0].Bytes(), "Keeper");
+    EXPECT_EQ(form.HiScore.Scores[0], 500);
+    EXPECT_EQ(Listing(dir.Path()), listing);
+    if (GetParam() == TBreak::TableIsFolder) {
+        EXPECT_EQ(ReadFile(TablePath(dir) / "keep"), (TBytes{1, 2, 3}));
+        return;
+    }
+    EXPECT_EQ(ReadFile(TablePath(dir)), before);
+
+    // The next save that works writes the kept entry too.
+    form.Score = 300;
+    game->Window.Answers.push_back("Second");
+    form.EnterHiScore();
+    const TRows file = ParseRecord(ReadFile(TablePath(dir)));
+    EXPECT_EQ(file[0].Name, "Keeper");
+    EXPECT_EQ(file[1].Name, "Second");
+    EXPECT_EQ(file[2].Score, 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, HiScoreEntryFailure,
+                         testing::Values(TBreak::FolderReadOnly, TBreak::TableIsFolder, TBreak::FileSizeLimit),
+                         BreakName);
+
+// ---------------------------------------------------------------------------------------------
+// A whole game
+
+// A game ends with a qualifying score: the name is asked, the file holds the entry and the
+// high-score view shows it.
+TEST(HiScoreScenario, AQualifyingGameEndsInTheTable) {
+    TTempDir dir;
+    auto game = StartIn(dir.Path());
+    TMainForm& form = game->F();
+    std::vector<TTextRecord> texts;
+    form.DXDraw.SetTextListener([&](const TTextRecord& text) { texts.push_back(text); });
+
+    game->Press(vk::Enter);
+    game->Frame();
+    TPlayerSprite* ship = nullptr;
+    for (int i = 0; i < form.DXSpriteEngine.Count(); ++i)
+        if (auto* p = dynamic_cast<TPlayerSprite*>(&form.DXSpriteEngine.Items(i))) ship = p;
+    ASSERT_NE(ship, nullptr);
+
+    // One more hit ends the game.
+    form.Score = 70;
+    form.Damage = 95;
+    TMeteor& meteor = form.DXSpriteEngine.Create<TMeteor>();
+    meteor.X = ship->X;
+    meteor.Y = ship->Y;
+    game->Window.Answers.push_back("Zo\xC3\xAB");
+    game->Frame();
+    ASSERT_TRUE(form.GameOver);
+    EXPECT_TRUE(form.DXTimer.Enabled());
+    EXPECT_EQ(BoxesOfKind(game->Window, "input").size(), 1u);
+    EXPECT_TRUE(BoxesOfKind(game->Window, "error").empty());
+
+    const TRows file = ParseRecord(ReadFile(TablePath(dir)));
+    EXPECT_EQ(file[0].Name, "Zo\xEB");
+    EXPECT_EQ(file[0].Score, form.Score);
+    EXPECT_THAT(TodaysStamps(), testing::Contains(file[0].Stamp));
+    EXPECT_EQ(file[1], TRow{});
+
+    texts.clear();
+    game->Frame();
+    const auto at = [&](int x, int y) {
+        for (const auto& t : texts)
+            if (t.X == x && t.Y == y) return t.Text;
+        return std::string("(nothing)");
+    };
+    EXPECT_EQ(at(100, 110), "1.   " + Cp1252ToUtf8(file[0].Stamp) + "     Zo\xC3\xAB");
+    EXPECT_EQ(at(500, 110), std::to_string(file[0].Score));
+    EXPECT_EQ(at(100, 380), "10.        ");
+    EXPECT_EQ(at(500, 380), "0");
+}
+
+}  // namespace
+}  // namespace velkaron
