@@ -38,7 +38,7 @@ public:
     // The drawable copy in the destination's format, black as the colour key.
     void Restore(const SDL_PixelFormat* format);
     void Release();
-    bool HasDrawable() const { return Drawable != nullptr; }
+    bool HasDrawable() const { return !Drawables.empty(); }
 
     TPictureCollectionItem() = default;
     ~TPictureCollectionItem() { Release(); }
@@ -46,7 +46,9 @@ public:
     TPictureCollectionItem& operator=(const TPictureCollectionItem&) = delete;
 
 private:
-    SDL_Surface* Drawable = nullptr;
+    // One surface per pattern: a blit of a whole small surface is much faster than a clipped one
+    // out of the sheet, above all with run-length coding.
+    std::vector<SDL_Surface*> Drawables;
 };
 
 class TDXImageList {

@@ -1,0 +1,84 @@
+#include "actors/Backdrop.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/ImageList.h"
+#include "shell/MainForm.h"
+
+namespace velkaron {
+
+namespace {
+
+struct TLayerSettings {
+    double Y;
+    int Z;
+    double LayerSpeed;
+    int Divisor;  // the larger, the fewer star patterns the layer uses
+};
+
+constexpr std::array<TLayerSettings, 3> Layers{{
+    {10, -13, 0.5, 8},  // far
+    {30, -12, 1.0, 4},  // middle
+    {40, -11, 2.0, 2},  // near
+}};
+
+constexpr int LayerColumns = 200;
+constexpr int LayerRows = 10;
+
+constexpr std::array<std::string_view, 4> PlanetImages{"Planet1", "Planet2", "BigStar1", "Light1"};
+
+}  // namespace
+
+void TScrollBackground::Advance(int moveCount) {
+    const TMainForm& form = FormOf(*this);
+    Y = Y + (form.PaceBoost + 60 + form.ScrollSpeed) * 0.001 * moveCount * LayerSpeed;
+}
+
+void CreateStarLayers(TSpriteEngine& engine) {
+    for (const TLayerSettings& settings : Layers) {
+        TScrollBackground& layer = engine.Create<TScrollBackground>();
+        layer.SetMapSize(LayerColumns, LayerRows);
+        layer.ImageItem = &engine.Images.FindImage("Star");
+        layer.Y = settings.Y;
+        layer.SetZ(settings.Z);
+        layer.LayerSpeed = settings.LayerSpeed;
+        layer.Tiled = true;
+
+        TMainForm& form = FormOf(layer);
+        const int patterns = layer.ImageItem->GetPatternCount();
+        // Two draws per cell, whatever the first gave: the sequence of the random generator depends on it.
+        for (int row = 0; row < LayerRows; ++row) {
+            for (int column = 0; column < LayerColumns; ++column) {
+                layer.SetCell(column, row, patterns - form.Random(patterns / settings.Divisor));
+                if (form.Random(100) < 95) layer.SetCell(column, row, -1);
+            }
+        }
+    }
+}
+
+TPlanetSprite::TPlanetSprite(TSpriteEngine& parent) : TImageSprite(parent) {
+    TMainForm& form = FormOf(*this);
+    ImageItem = &form.FindImage(PlanetImages[static_cast<std::size_t>(form.Random(4))]);
+    X = form.Random(500) + 100;
+    Y = -ImageItem->GetPatternHeight();
+    SetZ(-10);
+    Width = ImageItem->GetPatternWidth();
+    Height = ImageItem->GetPatternHeight();
+    FrameCount = ImageItem->GetPatternCount();
+    FrameLooped = true;
+    FrameSpeed = 0.015;
+    SpeedFactor = 1.0;
+}
+
+void TPlanetSprite::Advance(int moveCount) {
+    TImageSprite::Advance(moveCount);
+    TMainForm& form = FormOf(*this);
+    Y = Y + (form.PaceBoost + form.ScrollSpeed + 200) * 0.001 * moveCount * SpeedFactor;
+    if (Y > 480) {
+        form.PlanetShown = false;
+        Kill();
+    }
+}
+
+}  // namespace velkaron

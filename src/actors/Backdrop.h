@@ -1,0 +1,34 @@
+// Star layers and planets: the backdrop behind the action.
+#pragma once
+
+#include "platform/SpriteEngine.h"
+
+namespace velkaron {
+
+// One layer of stars: a tiled map that scrolls down for as long as the program runs.
+class TScrollBackground : public TBackgroundSprite {
+public:
+    explicit TScrollBackground(TSpriteEngine& parent) : TBackgroundSprite(parent) {}
+
+    double LayerSpeed = 0;
+
+    void Advance(int moveCount) override;
+    std::string_view ClassName() const override { return "TScrollBackground"; }
+    void DescribeFields(TFieldList& fields) const override { fields.emplace_back("LayerSpeed", LayerSpeed); }
+};
+
+// A planet, big star or glow drifting down over the stars; places itself.
+class TPlanetSprite : public TImageSprite {
+public:
+    explicit TPlanetSprite(TSpriteEngine& parent);
+
+    double SpeedFactor = 1.0;
+
+    void Advance(int moveCount) override;
+    std::string_view ClassName() const override { return "TPlanetSprite"; }
+};
+
+// The three star layers, far to near; the first actors of the engine.
+void CreateStarLayers(TSpriteEngine& engine);
+
+}  // namespace velkaron
