@@ -1,0 +1,100 @@
+#include "actors/Enemies.h"
+
+#include <array>
+
+#include "actors/Explosion.h"
+#include "shell/MainForm.h"
+
+namespace velkaron {
+
+void TEnemy::TakeHit() {
+    --HitPoints;
+    if (HitPoints > 0) {
+        OnHit(false);
+    } else {
+        Collidable = false;
+        OnHit(true);
+    }
+}
+
+void TEnemy::DescribeFields(TFieldList& fields) const {
+    fields.emplace_back("Age", Age);
+    fields.emplace_back("HitPoints", HitPoints);
+    fields.emplace_back("Phase", Phase);
+}
+
+void TEnemy::KillBelowPlayfield() {
+    // Strictly below: 480 itself still counts as on the way out, not out.
+    if (Y > 480) Kill();
+}
+
+void TEnemy::AdvanceExplosion(int moveCount) {
+    Y += 0.25 * moveCount;
+    if (Age > 200) Kill();
+}
+
+void TEnemy::Explode(int points, std::string_view image) {
+    TMainForm& form = FormOf(*this);
+    form.PlaySound("Explode1", false);
+    Phase = 2;
+    Age = 0;
+    form.Score += points;
+    SwitchToExplosion(*this, image);
+}
+
+TMeteor::TMeteor(TSpriteEngine& parent) : TEnemy(parent) {
+    static constexpr std::array<std::string_view, 3> Images{"Meteor1", "Meteor2", "Meteor3"};
+    SetImage(Images[static_cast<std::size_t>(FormOf(*this).Random(3))]);
+    FrameLooped = true;
+    FrameSpeed = 0.005;
+    Phase = 0;
+    Age = 0;
+    HitPoints = 1;
+}
+
+void TMeteor::Advance(int moveCount) {
+    TImageSprite::Advance(moveCount);
+    const TMainForm& form = FormOf(*this);
+    // Still moves in the call that removes it.
+    if (form.GameOver) Kill();
+    if (Phase == 0) {
+        X += Cos256(Age / 10) * 2;
+        Y += (form.PaceBoost + form.ScrollSpeed + 250) * 0.001 * moveCount;
+        KillBelowPlayfield();
+    }
+    if (Phase == 2) AdvanceExplosion(moveCount);
+    Age += moveCount;
+}
+
+void TMeteor::OnHit(bool destroyed) {
+    if (destroyed) Explode(10, "Explode1");
+}
+
+TEnemyShip1::TEnemyShip1(TSpriteEngine& parent) : TEnemy(parent) {
+    static constexpr std::array<std::string_view, 3> Images{"Enemy1", "Enemy2", "Enemy3"};
+    SetImage(Images[static_cast<std::size_t>(FormOf(*this).Random(3))]);
+    FrameLooped = true;
+    FrameSpeed = 0.015;
+    Phase = 0;
+    Age = 0;
+    HitPoints = 1;
+}
+
+void TEnemyShip1::Advance(int moveCount) {
+    TImageSprite::Advance(moveCount);
+    const TMainForm& form = FormOf(*this);
+    if (form.GameOver) Kill();
+    if (Phase == 0) {
+        X += Cos256(Age / 10) * 5;
+        Y += (form.PaceBoost + form.ScrollSpeed + 150) * 0.001 * moveCount + Cos256(Age / 5) * 5;
+        KillBelowPlayfield();
+    }
+    if (Phase == 2) AdvanceExplosion(moveCount);
+    Age += moveCount;
+}
+
+void TEnemyShip1::OnHit(bool destroyed) {
+    if (destroyed) Explode(25, "Explode2");
+}
+
+}  // namespace velkaron

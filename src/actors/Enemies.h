@@ -1,0 +1,47 @@
+// Enemies: the common base and the two kinds that one hit destroys, meteors and light ships.
+#pragma once
+
+#include "platform/SpriteEngine.h"
+
+namespace velkaron {
+
+class TEnemy : public TImageSprite {
+public:
+    explicit TEnemy(TSpriteEngine& parent) : TImageSprite(parent) {}
+
+    int Age = 0;  // milliseconds since creation, or since destruction while exploding
+    int HitPoints = 0;
+    int Phase = 0;  // 0 flying, 2 exploding
+
+    // The same for every enemy: the hit that takes the last point makes it untouchable first.
+    void TakeHit();
+    virtual void OnHit(bool destroyed) { (void)destroyed; }
+
+    void DescribeFields(TFieldList& fields) const override;
+
+protected:
+    // Removal below the playfield, for the flying phase.
+    void KillBelowPlayfield();
+    // The explosion sinks and is gone just after 200 ms.
+    void AdvanceExplosion(int moveCount);
+    // Sound, phase, score and picture of a destroyed enemy.
+    void Explode(int points, std::string_view image);
+};
+
+class TMeteor : public TEnemy {
+public:
+    explicit TMeteor(TSpriteEngine& parent);
+    void Advance(int moveCount) override;
+    void OnHit(bool destroyed) override;
+    std::string_view ClassName() const override { return "TMeteor"; }
+};
+
+class TEnemyShip1 : public TEnemy {
+public:
+    explicit TEnemyShip1(TSpriteEngine& parent);
+    void Advance(int moveCount) override;
+    void OnHit(bool destroyed) override;
+    std::string_view ClassName() const override { return "TEnemyShip1"; }
+};
+
+}  // namespace velkaron

@@ -1,0 +1,106 @@
+#include "actors/Gunship.h"
+
+#include <algorithm>
+
+#include "actors/Explosion.h"
+#include "shell/MainForm.h"
+
+namespace velkaron {
+
+namespace {
+
+constexpr int MaxShots = 2;
+constexpr int ShotSpacing = 1200;  // milliseconds of Age between two shots
+constexpr int ShotDepth = 10;
+
+}  // namespace
+
+TEnemyShip2::TEnemyShip2(TSpriteEngine& parent) : TEnemy(parent) {
+    SetImage("Enemy4");
+    FrameLooped = true;
+    FrameSpeed = 0.015;
+    Phase = 0;
+    Age = 0;
+    HitPoints = 2;
+}
+
+TEnemyShip2::~TEnemyShip2() {
+    for (TEnemyTama* shot : Shots)
+        shot->FShooter = nullptr;
+}
+
+void TEnemyShip2::Advance(int moveCount) {
+    TImageSprite::Advance(moveCount);
+    const TMainForm& form = FormOf(*this);
+    if (form.GameOver) Kill();
+    if (Phase == 0) {
+        X += Cos256(Age / 10) * 8;
+        // No speed of its own: it only sinks as fast as the pace pushes it.
+        Y += (form.PaceBoost + form.ScrollSpeed) * 0.0005 * moveCount + Cos256(Age / 5) * 10;
+        KillBelowPlayfield();
+    }
+    if (Phase == 2) AdvanceExplosion(moveCount);
+    // In every phase: while exploding Age restarts at 0, so the spacing keeps it from firing.
+    if (ShotsAlive < MaxShots && Age - LastShotAge >= ShotSpacing) Fire();
+    Age += moveCount;
+}
+
+void TEnemyShip2::Fire() {
+    ++ShotsAlive;
+    FormOf(*this).PlaySound("ELaser1", false);
+    TEnemyTama& shot = Engine.Create<TEnemyTama>();
+    shot.SetShooter(this);
+    shot.X = (X + Width / 2) - (shot.Width / 2);
+    shot.Y = (Y - Height) + 30;
+    shot.SetZ(ShotDepth);
+    LastShotAge = Age;
+}
+
+void TEnemyShip2::OnHit(bool destroyed) {
+    if (destroyed) {
+        Explode(35, "Explode2");
+        return;
+    }
+    // The damaged look, for the rest of its flight; the animation runs on where it was.
+    FormOf(*this).PlaySound("Hit1", false);
+    SetImage("HitEnemy4");
+    FrameLooped = true;
+    FrameSpeed = 0.015;
+}
+
+void TEnemyShip2::DescribeFields(TFieldList& fields) const {
+    TEnemy::DescribeFields(fields);
+    fields.emplace_back("ShotsAlive", ShotsAlive);
+    fields.emplace_back("LastShotAge", LastShotAge);
+}
+
+TEnemyTama::TEnemyTama(TSpriteEngine& parent) : TImageSprite(parent) {
+    SetImage("EShoot");
+    SetZ(4);
+    FrameLooped = true;
+    FrameSpeed = 0.015;
+}
+
+TEnemyTama::~TEnemyTama() {
+    if (FShooter) {
+        std::erase(FShooter->Shots, this);
+        --FShooter->ShotsAlive;
+    }
+}
+
+void TEnemyTama::SetShooter(TEnemyShip2* shooter) {
+    if (FShooter == shooter) return;
+    if (FShooter) std::erase(FShooter->Shots, this);
+    FShooter = shooter;
+    if (FShooter) FShooter->Shots.push_back(this);
+}
+
+void TEnemyTama::Advance(int moveCount) {
+    TImageSprite::Advance(moveCount);
+    const TMainForm& form = FormOf(*this);
+    // Falls straight on, whatever happens to the game.
+    Y += (form.PaceBoost + form.ScrollSpeed + 700) * 0.001 * moveCount;
+    if (Y > 480) Kill();
+}
+
+}  // namespace velkaron

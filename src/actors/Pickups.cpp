@@ -1,0 +1,29 @@
+#include "actors/Pickups.h"
+
+#include "shell/MainForm.h"
+
+namespace velkaron {
+
+TPickup::TPickup(TSpriteEngine& parent, std::string_view image, int depth) : TImageSprite(parent) {
+    SetImage(image);
+    SetZ(depth);
+    FrameLooped = true;
+    FrameSpeed = 0.01;
+    Age = 0;
+}
+
+void TPickup::Advance(int moveCount) {
+    TImageSprite::Advance(moveCount);
+    const TMainForm& form = FormOf(*this);
+    // The end of the game is no reason to go: the next ship may still collect it.
+    X += Cos256(Age / 10) * 2;
+    Y += (form.PaceBoost + form.ScrollSpeed + 50) * 0.001 * moveCount;
+    if (Y > 480) Kill();
+    Age += moveCount;
+}
+
+void TPickup::DescribeFields(TFieldList& fields) const {
+    fields.emplace_back("Age", Age);
+}
+
+}  // namespace velkaron

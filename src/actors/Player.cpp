@@ -1,0 +1,197 @@
+#include "actors/Player.h"
+
+#include <algorithm>
+
+#include "actors/Enemies.h"
+#include "actors/Explosion.h"
+#include "actors/Gunship.h"
+#include "actors/Pickups.h"
+#include "shell/MainForm.h"
+
+namespace velkaron {
+
+namespace {
+
+constexpr int MaxShots = 8;
+constexpr int ShotDepth = 10;
+constexpr double ShipSpeed = 0.3;     // pixels per millisecond in each pressed direction
+constexpr double ScrollChange = 0.1;  // ScrollSpeed per millisecond of up or down
+constexpr int ZoneRight = 640;        // fixed numbers, not the surface size
+constexpr int ZoneTop = 300;
+constexpr int ZoneBottom = 480;
+constexpr int FatalDamage = 100;
+
+}  // namespace
+
+TPlayerSprite::TPlayerSprite(TSpriteEngine& parent) : TImageSprite(parent) {
+    SetImage("PlayerShip");
+    X = 320 - Width / 2;
+    Y = 460;  // below the zone: the first move lifts it in before it is drawn
+    SetZ(2);
+    FrameLooped = true;
+    FrameSpeed = 0.015;
+}
+
+TPlayerSprite::~TPlayerSprite() {
+    for (TTamaSprite* shot : Shots)
+        shot->FShooter = nullptr;
+}
+
+void TPlayerSprite::Advance(int moveCount) {
+    TImageSprite::Advance(moveCount);
+    if (Phase != 0) return;
+
+    TMainForm& form = FormOf(*this);
+    const TInputStates& input = form.DXInput.InputStates;
+    // Up and down steer the pace as well as the ship, even against the edge of the zone.
+    if (input.contains(StateUp)) {
+        form.ScrollSpeed += moveCount * ScrollChange;
+        Y -= moveCount * ShipSpeed;
+    }
+    if (input.contains(StateDown)) {
+        form.ScrollSpeed -= moveCount * ScrollChange;
+        Y += moveCount * ShipSpeed;
+    }
+    if (input.contains(StateLeft)) X -= moveCount * ShipSpeed;
+    if (input.contains(StateRight)) X += moveCount * ShipSpeed;
+
+    if (X < 0) X = 0;
+    if (X > ZoneRight - Width) X = ZoneRight - Width;
+    if (Y < ZoneTop) Y = ZoneTop;
+    if (Y > ZoneBottom - Height) Y = ZoneBottom - Height;
+
+    if (form.ScrollSpeed < 0) form.ScrollSpeed = 0;
+    if (form.ScrollSpeed > 100) form.ScrollSpeed = 100;
+
+    if (input.contains(StateFire) && ShotsAlive < MaxShots && Age - LastShotAge >= 300 - form.Power) Fire();
+
+    CheckCollisions();
+    if (Phase == 2) Die();
+
+    Age += moveCount;
+}
+
+void TPlayerSprite::Fire() {
+    TMainForm& form = FormOf(*this);
+    ++ShotsAlive;
+    form.PlaySound("Shoot1", false);
+    TTamaSprite& shot = Engine.Create<TTamaSprite>();
+    shot.SetShooter(this);
+    shot.X = (X + Width / 2) - (shot.Width / 2);
+    shot.Y = (Y - Height / 2) + 10;
+    shot.SetZ(ShotDepth);
+    LastShotAge = Age;
+}
+
+void TPlayerSprite::Die() {
+    TMainForm& form = FormOf(*this);
+    Kill();
+    form.GameOver = true;
+    form.OverTimer = 0;
+    // Points scored in this very frame count.
+    if (form.HiScore.Qualifies(form.Score)) {
+        form.PlaySound("HiScore", true);
+        form.EnterHiScore();
+    }
+    form.PlaySound("GameOver", true);
+    // The ship is purged before this frame is drawn, so its explosion is an actor of its own
+    // that stays where the ship was for a moment.
+    TShipExplosion& wreck = Engine.Create<TShipExplosion>();
+    wreck.X = X;
+    wreck.Y = Y;
+}
+
+void TPlayerSprite::Contact(TSprite& other) {
+    TMainForm& form = FormOf(*this);
+    if (auto* enemy = dynamic_cast<TEnemy*>(&other)) {
+        enemy->TakeHit();
+        form.Damage += 10;
+    }
+    if (dynamic_cast<TEnemyTama*>(&other)) {
+        form.Damage += 5;
+        form.Power = std::max(form.Power - 10, 0);
+        form.PlaySound("Hit1", false);
+        other.Kill();
+    }
+    // Tested on every contact: once fatal, each further contact of this frame is fatal again.
+    if (form.Damage >= FatalDamage) {
+        form.PlaySound("Explode1", true);
+        Collidable = false;
+        Phase = 2;
+        SwitchToExplosion(*this, "Explode2");
+        Age = 0;
+    }
+    if (dynamic_cast<TRepair*>(&other)) {
+        form.Damage = std::max(form.Damage - 20, 0);
+        form.PlaySound("Hit1", false);
+        other.Kill();
+    }
+    if (dynamic_cast<TPower*>(&other)) {
+        form.Power += 20;
+        form.PlaySound("Power", false);
+        if (form.Power > 200) form.Power = 200;
+        other.Kill();
+    }
+}
+
+void TPlayerSprite::DescribeFields(TFieldList& fields) const {
+    fields.emplace_back("Age", Age);
+    fields.emplace_back("Phase", Phase);
+    fields.emplace_back("ShotsAlive", ShotsAlive);
+    fields.emplace_back("LastShotAge", LastShotAge);
+}
+
+TTamaSprite::TTamaSprite(TSpriteEngine& parent) : TImageSprite(parent) {
+    SetImage("Tama");
+    SetZ(2);
+    FrameLooped = true;
+    FrameSpeed = 0.015;
+}
+
+TTamaSprite::~TTamaSprite() {
+    if (FShooter) {
+        std::erase(FShooter->Shots, this);
+        --FShooter->ShotsAlive;
+    }
+}
+
+void TTamaSprite::SetShooter(TPlayerSprite* shooter) {
+    if (FShooter == shooter) return;
+    if (FShooter) std::erase(FShooter->Shots, this);
+    FShooter = shooter;
+    if (FShooter) FShooter->Shots.push_back(this);
+}
+
+void TTamaSprite::Advance(int moveCount) {
+    TImageSprite::Advance(moveCount);
+    const TMainForm& form = FormOf(*this);
+    Y -= (form.PaceBoost + form.ScrollSpeed + 800) * 0.001 * moveCount;
+    if (Y <= 0) Kill();
+    CheckCollisions();  // tests nothing once killed
+}
+
+void TTamaSprite::Contact(TSprite& other) {
+    // The test goes on after the kill, so one shot hits every enemy it overlaps.
+    if (auto* enemy = dynamic_cast<TEnemy*>(&other)) {
+        enemy->TakeHit();
+        Kill();
+    }
+}
+
+TShipExplosion::TShipExplosion(TSpriteEngine& parent) : TImageSprite(parent) {
+    SwitchToExplosion(*this, "Explode2");
+    Collidable = false;
+    SetZ(2);
+}
+
+void TShipExplosion::Advance(int moveCount) {
+    TImageSprite::Advance(moveCount);
+    if (Age > 200) Kill();
+    Age += moveCount;
+}
+
+void TShipExplosion::DescribeFields(TFieldList& fields) const {
+    fields.emplace_back("Age", Age);
+}
+
+}  // namespace velkaron
