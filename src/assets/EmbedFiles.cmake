@@ -1,0 +1,47 @@
+# Writes a C++ source holding every .bmp and .wav file of DATA_DIR as a byte array.
+# Run as: cmake -DDATA_DIR=<dir> -DOUTPUT=<file.cpp> -P EmbedFiles.cmake
+cmake_minimum_required(VERSION 3.20)
+
+file(GLOB FILES "${DATA_DIR}/*.bmp" "${DATA_DIR}/*.wav")
+list(SORT FILES)
+if(NOT FILES)
+    message(FATAL_ERROR "No pictures or sounds in ${DATA_DIR}")
+endif()
+
+set(arrays "")
+set(entries "")
+set(index 0)
+foreach(path IN LISTS FILES)
+    get_filename_component(name "${path}" NAME)
+    file(READ "${path}" hex HEX)
+    string(LENGTH "${hex}" digits)
+    math(EXPR size "${digits} / 2")
+    if(size EQUAL 0)
+        message(FATAL_ERROR "Cannot embed empty file ${path}")
+    endif()
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    # Sixteen bytes to a line keeps the generated source readable by compilers and people alike.
+    string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n" bytes "${bytes}")
+    string(APPEND arrays "// ${name}\nstatic const std::uint8_t File${index}[${size}] = {\n${bytes}\n};\n\n")
+    string(APPEND entries "    {\"${name}\", {File${index}, ${size}}},\n")
+    math(EXPR index "${index} + 1")
+endforeach()
+
+set(source "// Generated from src/assets/data by EmbedFiles.cmake; do not edit.
+#include \"assets/EmbeddedFiles.h\"
+
+namespace velkaron::assets::embedded {
+
+namespace {
+
+${arrays}const File AllFiles[] = {
+${entries}};
+
+}  // namespace
+
+std::span<const File> Files() { return AllFiles; }
+
+}  // namespace velkaron::assets::embedded
+")
+
+file(WRITE "${OUTPUT}" "${source}")

@@ -1,0 +1,18 @@
+// The files of data/, compiled in by the build (see assets.cmake); only the catalogue reads them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace velkaron::assets::embedded {
+
+struct File {
+    std::string_view Name;  // file name within data/, e.g. "Star.bmp"
+    std::span<const std::uint8_t> Bytes;
+};
+
+std::span<const File> Files();
+
+}  // namespace velkaron::assets::embedded
