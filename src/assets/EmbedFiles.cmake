@@ -20,8 +20,9 @@ foreach(path IN LISTS FILES)
         message(FATAL_ERROR "Cannot embed empty file ${path}")
     endif()
     string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-    # Sixteen bytes to a line keeps the generated source readable by compilers and people alike.
-    string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n" bytes "${bytes}")
+    # Sixteen bytes to a line (CMake's expressions have no counted repeats, hence the spelled-out run).
+    string(REPEAT "0x[0-9a-f][0-9a-f]," 16 line)
+    string(REGEX REPLACE "(${line})" "\\1\n" bytes "${bytes}")
     string(APPEND arrays "// ${name}\nstatic const std::uint8_t File${index}[${size}] = {\n${bytes}\n};\n\n")
     string(APPEND entries "    {\"${name}\", {File${index}, ${size}}},\n")
     math(EXPR index "${index} + 1")

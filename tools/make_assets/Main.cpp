@@ -1,4 +1,4 @@
-// make_assets OUTDIR [--contact-sheet FILE.bmp]
+// make_assets OUTDIR [--contact-sheet FILE.bmp] [--icons ICONDIR]
 // Paints every picture and synthesises every sound of the catalogue into OUTDIR, the same bytes
 // on every run.
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include "Art.h"
 #include "ContactSheet.h"
+#include "Icons.h"
 #include "Quantise.h"
 #include "Sounds.h"
 #include "assets/Bmp.h"
@@ -34,10 +35,13 @@ void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
 int Run(int argc, char** argv) {
     fs::path outDir;
     fs::path contactSheet;
+    fs::path iconDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--contact-sheet" && i + 1 < argc) {
             contactSheet = argv[++i];
+        } else if (arg == "--icons" && i + 1 < argc) {
+            iconDir = argv[++i];
         } else if (outDir.empty() && !arg.starts_with("--")) {
             outDir = arg;
         } else {
@@ -46,7 +50,7 @@ int Run(int argc, char** argv) {
         }
     }
     if (outDir.empty()) {
-        std::fprintf(stderr, "usage: make_assets OUTDIR [--contact-sheet FILE.bmp]\n");
+        std::fprintf(stderr, "usage: make_assets OUTDIR [--contact-sheet FILE.bmp] [--icons ICONDIR]\n");
         return 2;
     }
     fs::create_directories(outDir);
@@ -71,6 +75,14 @@ int Run(int argc, char** argv) {
     }
     if (!contactSheet.empty()) {
         make_assets::WriteContactSheet(painted, contactSheet);
+    }
+    if (!iconDir.empty()) {
+        // The desktop icons show the ship the player flies.
+        for (std::size_t i = 0; i < painted.size(); ++i) {
+            if (Pictures[i].Name == "PlayerShip") {
+                make_assets::WriteIcons(painted[i], iconDir);
+            }
+        }
     }
     return 0;
 }

@@ -21,7 +21,7 @@ Canvas PaintStars() {
     const Col tints[] = {Hex(0xBFD4FF), Hex(0xFFFFFF), Hex(0xFFE8B0), Hex(0xFFC090),
                          Hex(0xFF9C88), Hex(0xB0FFF4), Hex(0xD8C0FF), Hex(0xFFF6E0)};
     for (int i = 0; i < 32; ++i) {
-        const double rank = i <= 16 ? i / 16.0 : (31 - i) / 14.0;  // 1: brightest
+        const double rank = i <= 16 ? i / 16.0 : Pow((31 - i) / 14.0, 0.7);  // 1: brightest
         Rng rng(1000 + i);
         const Col tint = tints[rng.Below(8)];
         const double peak = 0.32 + 0.68 * rank;

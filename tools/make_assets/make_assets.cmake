@@ -15,6 +15,7 @@ add_executable(make_assets
     "${MAKE_ASSETS_DIR}/EffectArt.cpp"
     "${MAKE_ASSETS_DIR}/Sounds.cpp"
     "${MAKE_ASSETS_DIR}/ContactSheet.cpp"
+    "${MAKE_ASSETS_DIR}/Icons.cpp"
     "${MAKE_ASSETS_DIR}/NoEmbeddedFiles.cpp"
     "${VELKARON_ASSETS_DIR}/Catalogue.cpp"
     "${VELKARON_ASSETS_DIR}/Bmp.cpp"
