@@ -18,7 +18,7 @@ constexpr int ShipWidth = 52;
 constexpr int ShipHeight = 58;
 
 // All the arithmetic is integer, so the files come out the same on every machine.
-constexpr int Sub = 8;      // the tile's shape is tested at Sub x Sub points per pixel, in 1/Sub pixel units
+constexpr int Sub = 8;  // the tile's edge is sampled at Sub x Sub points per pixel
 constexpr int Samples = Sub * Sub;
 
 struct Shape {  // a rounded square, in 1/(2 Sub) pixel units
@@ -51,8 +51,7 @@ std::vector<Accum> PaintTile(int size) {
     const int inner = size - 2 * margin;
     const std::int64_t unit = 2 * Sub;  // sample centres fall on odd values
     const std::int64_t rim = std::max<std::int64_t>(unit * 3 / 4, unit * size / 128);
-    const Shape outer{margin * unit, margin * unit, (size - margin) * unit, (size - margin) * unit,
-                      unit * inner / 5};
+    const Shape outer{margin * unit, margin * unit, (size - margin) * unit, (size - margin) * unit, unit * inner / 5};
     const Shape core{outer.Left + rim, outer.Top + rim, outer.Right - rim, outer.Bottom - rim,
                      std::max<std::int64_t>(0, outer.Radius - rim)};
     const Rgb fillTop{30, 40, 82}, fillBottom{6, 8, 22};
@@ -137,7 +136,8 @@ constexpr std::array<std::uint32_t, 256> CrcTable = [] {
     std::array<std::uint32_t, 256> table{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         table[n] = c;
     }
     return table;
@@ -145,7 +145,8 @@ constexpr std::array<std::uint32_t, 256> CrcTable = [] {
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
     std::uint32_t c = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) c = CrcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
+    for (std::size_t i = 0; i < size; ++i)
+        c = CrcTable[(c ^ data[i]) & 0xFF] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
 }
 
