@@ -1,0 +1,46 @@
+// Program start: the application and its title, the main form, the message loop.
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "platform/Application.h"
+#include "platform/sdl/SdlApplication.h"
+#include "shell/MainForm.h"
+
+int main() {
+    // The high-score stamps use the user's own short date form; numbers stay as the game writes them.
+    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_NUMERIC, "C");
+
+    velkaron::TApplication application;
+    application.Title = "Velkaron1";
+
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        std::fputs("velkaron: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
+        return 1;
+    }
+
+    std::unique_ptr<velkaron::sdl::TSdlApplication> sdl;
+    try {
+        sdl = std::make_unique<velkaron::sdl::TSdlApplication>(application, velkaron::TMainForm::Caption);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "velkaron: %s\n", e.what());
+        return 1;
+    }
+
+    // Creating the form runs FormCreate; its own errors are shown in the error box.
+    std::unique_ptr<velkaron::TMainForm> form;
+    application.Guarded([&] { form = std::make_unique<velkaron::TMainForm>(application, sdl->Platform()); });
+    if (!form) return 1;
+
+    // The window's first showing starts the display, and with it the frames.
+    sdl->Screen.Show();
+    application.Guarded([&] { form->Show(); });
+    sdl->Run(*form);
+
+    form.reset();
+    application.Window = nullptr;
+    return 0;
+}

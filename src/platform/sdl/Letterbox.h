@@ -1,0 +1,29 @@
+// Where the picture goes in the window: under the menu bar, or scaled to fill a screen.
+#pragma once
+
+#include <SDL2/SDL_rect.h>
+
+namespace velkaron::sdl {
+
+// The largest rectangle of the picture's shape that fits the output, centred; the rest stays black.
+inline SDL_Rect LetterboxRect(int pictureWidth, int pictureHeight, int outputWidth, int outputHeight) {
+    if (pictureWidth <= 0 || pictureHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return {0, 0, 0, 0};
+    const long long wide = static_cast<long long>(outputWidth) * pictureHeight;
+    const long long tall = static_cast<long long>(outputHeight) * pictureWidth;
+    int w = outputWidth, h = outputHeight;
+    if (wide > tall)  // the output is wider than the picture: bars left and right
+        w = static_cast<int>((static_cast<long long>(outputHeight) * pictureWidth + pictureHeight / 2) / pictureHeight);
+    else if (wide < tall)
+        h = static_cast<int>((static_cast<long long>(outputWidth) * pictureHeight + pictureWidth / 2) / pictureWidth);
+    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
+// The playfield of a window whose client area also holds the menu bar; never empty, so a
+// window squeezed to nothing still has a surface to draw on.
+inline SDL_Point PlayfieldArea(int clientWidth, int clientHeight, int menuBarHeight) {
+    const int w = clientWidth > 1 ? clientWidth : 1;
+    const int h = clientHeight - menuBarHeight > 1 ? clientHeight - menuBarHeight : 1;
+    return {w, h};
+}
+
+}  // namespace velkaron::sdl

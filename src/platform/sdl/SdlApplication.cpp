@@ -1,0 +1,173 @@
+#include "platform/sdl/SdlApplication.h"
+
+#include <SDL2/SDL.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/sdl/KeyMap.h"
+
+namespace velkaron::sdl {
+
+namespace {
+
+// With the frame timer off nothing is due, but pads plugged in and boxes still want a look now and then.
+constexpr int IdleWaitMs = 100;
+// How often the menu and boxes are redrawn when no frame draws them.
+constexpr std::uint32_t EventRedrawMs = 30;
+constexpr std::uint32_t IdleRedrawMs = 250;
+
+bool IsAlt(SDL_Scancode scancode) {
+    return scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT;
+}
+
+}  // namespace
+
+TSdlLibrary::TSdlLibrary() {
+    // The desktop the session names, or nothing: SDL would otherwise fall back to drawing off
+    // screen, unseen. (A driver named in SDL_VIDEODRIVER still wins, for whoever wants that.)
+    std::string drivers;
+    if (std::getenv("DISPLAY")) drivers = "x11";
+    if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")");
+    // Without pads the game plays on the keyboard alone.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+TSdlLibrary::~TSdlLibrary() {
+    SDL_Quit();
+}
+
+TSdlApplication::TSdlApplication(TApplication& application, const std::string& caption)
+    : Screen(caption, TSdlDisplay::WindowWidth, TSdlDisplay::WindowHeight),
+      Window(Screen),
+      Display(Screen),
+      Input([this] { return Screen.HasFocus() && !Window.Blocked(); }),
+      Application(application) {
+    Window.OnDeviceEvent = [this](const SDL_Event& event) { Input.HandleDeviceEvent(event); };
+    Application.Window = &Window;
+}
+
+TPlatform TSdlApplication::Platform() {
+    return TPlatform{Clock, Display, Input, Sound, Window, ".", std::nullopt};
+}
+
+void TSdlApplication::Run(TMainForm& form) {
+    while (!Window.Closing()) {
+        SDL_Event event;
+        bool dispatched = false;
+        if (WaitEvent(form, event)) {
+            dispatched = true;
+            Dispatch(form, event);
+            while (!Window.Closing() && SDL_PollEvent(&event))
+                Dispatch(form, event);
+        }
+        if (Window.Closing()) break;
+
+        // Menu commands run here, outside the drawing that noticed the click.
+        if (TMenuItem* item = Window.Menu().TakeChosen(); item && item->OnClick)
+            Application.Guarded([&] { item->OnClick(); });
+        if (Window.Closing()) break;
+
+        if (Display.SurfaceOutdated()) Application.Guarded([&] { form.DXDraw.InitializeDisplay(); });
+        Application.Guarded([&] { form.DXTimer.Idle(); });
+
+        // Frames draw the menu and the boxes; without frames they are drawn here.
+        const std::uint32_t since = SDL_GetTicks() - Screen.LastRender();
+        if ((dispatched && since >= EventRedrawMs) || since >= IdleRedrawMs) Screen.Render();
+    }
+    Application.Guarded([&] { form.FormClose(); });
+}
+
+bool TSdlApplication::WaitEvent(TMainForm& form, SDL_Event& event) {
+    const std::uint32_t now = Clock.Milliseconds();  // before the timer's own reading, so never late
+    const int until = form.DXTimer.MsUntilDue();
+    if (until < 0) return SDL_WaitEventTimeout(&event, IdleWaitMs) != 0;
+    if (until == 0) return SDL_PollEvent(&event) != 0;
+    const TSdlClock::TInstant due = Clock.InstantOf(now + static_cast<std::uint32_t>(until));
+    // SDL's wait counts whole milliseconds of its own clock and may run one over: it gets one less,
+    // and the rest is slept to the instant.
+    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+    if (whole.count() > 1 && SDL_WaitEventTimeout(&event, static_cast<int>(whole.count() - 1))) return true;
+    // Whatever comes in these last moments is taken right after the frame.
+    std::this_thread::sleep_until(due);
+    return false;
+}
+
+void TSdlApplication::Dispatch(TMainForm& form, const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+    switch (event.type) {
+        case SDL_QUIT:
+            Window.Close();
+            break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) Window.Close();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // A desktop menu closes when its window loses the keyboard.
+                Window.Menu().Leave();
+                AltAlone = false;
+            }
+            break;
+        case SDL_KEYDOWN:
+            KeyDown(form, event.key);
+            break;
+        case SDL_KEYUP:
+            KeyUp(event.key);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            AltAlone = false;
+            break;
+        case SDL_JOYDEVICEADDED:
+        case SDL_JOYDEVICEREMOVED:
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+            Input.HandleDeviceEvent(event);
+            break;
+        default:
+            break;
+    }
+}
+
+void TSdlApplication::KeyDown(TMainForm& form, const SDL_KeyboardEvent& key) {
+    const SDL_Keysym& sym = key.keysym;
+    const bool altKey = IsAlt(sym.scancode);
+    if (!altKey)
+        AltAlone = false;
+    else if (!key.repeat)
+        AltAlone = true;
+
+    // The About box (the only box the loop runs under) has the keyboard while it is open.
+    if (Window.Boxes().Any()) {
+        Window.Boxes().HandleKey(sym);
+        return;
+    }
+    if (Window.Menu().HasFocus()) {
+        if (!altKey) Window.Menu().HandleKey(sym);
+        return;
+    }
+
+    // The form sees every key first; repeats come as presses, as they do on the desktop.
+    const int virtualKey = VirtualKeyOf(sym.scancode, sym.sym);
+    if (virtualKey != 0) Application.Guarded([&] { form.KeyPress(virtualKey); });
+    if (Window.Closing() || Window.Boxes().Any()) return;
+
+    // AltGr types characters and opens no menu.
+    const bool alt = (sym.mod & KMOD_ALT) != 0 && (sym.mod & (KMOD_CTRL | KMOD_MODE)) == 0;
+    if (alt && !altKey && virtualKey >= 'A' && virtualKey <= 'Z')
+        Window.Menu().OpenMnemonic(static_cast<char>(virtualKey));
+    else if (virtualKey == vk::F10 && !key.repeat)
+        Window.Menu().ToggleFocus();
+}
+
+void TSdlApplication::KeyUp(const SDL_KeyboardEvent& key) {
+    // Alt pressed and let go on its own puts the menu bar in use, or takes it out of use.
+    if (IsAlt(key.keysym.scancode) && AltAlone && !Window.Boxes().Any()) Window.Menu().ToggleFocus();
+    AltAlone = false;
+}
+
+}  // namespace velkaron::sdl

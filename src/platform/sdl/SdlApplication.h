@@ -1,0 +1,59 @@
+// The real program's services over SDL and its message loop: events first, then the frame timer's
+// idle processing, sleeping in between until the next event or the next frame is due.
+#pragma once
+
+#include <SDL2/SDL_events.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/sdl/SdlClock.h"
+#include "platform/sdl/SdlDisplay.h"
+#include "platform/sdl/SdlInput.h"
+#include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SdlSound.h"
+#include "platform/sdl/SdlWindow.h"
+#include "shell/MainForm.h"
+
+namespace velkaron::sdl {
+
+// SDL itself, up before every other service and down after them.
+class TSdlLibrary {
+public:
+    // Throws std::runtime_error when there is no video to open a window on.
+    TSdlLibrary();
+    ~TSdlLibrary();
+    TSdlLibrary(const TSdlLibrary&) = delete;
+    TSdlLibrary& operator=(const TSdlLibrary&) = delete;
+};
+
+class TSdlApplication {
+public:
+    // Opens SDL and the hidden main window; throws std::runtime_error when that cannot be done.
+    TSdlApplication(TApplication& application, const std::string& caption);
+
+    TSdlLibrary Library;
+    TSdlClock Clock;
+    TSdlScreen Screen;
+    TSdlWindow Window;
+    TSdlDisplay Display;
+    TSdlInput Input;
+    TSdlSound Sound;
+
+    TPlatform Platform();
+    // Until the form closes (Esc or the window's close button); FormClose runs on the way out.
+    void Run(TMainForm& form);
+
+private:
+    // The next event, or none once the frame timer is due (or after a while when it is off).
+    bool WaitEvent(TMainForm& form, SDL_Event& event);
+    void Dispatch(TMainForm& form, const SDL_Event& event);
+    void KeyDown(TMainForm& form, const SDL_KeyboardEvent& key);
+    void KeyUp(const SDL_KeyboardEvent& key);
+
+    TApplication& Application;
+    bool AltAlone = false;  // Alt is down and nothing else was pressed with it
+};
+
+}  // namespace velkaron::sdl

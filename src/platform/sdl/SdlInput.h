@@ -1,0 +1,39 @@
+// Keyboard state and the first joystick or game pad, as the input states read them.
+#pragma once
+
+#include <SDL2/SDL_events.h>
+#include <SDL2/SDL_gamecontroller.h>
+#include <SDL2/SDL_joystick.h>
+
+#include <functional>
+
+#include "platform/DXInput.h"
+
+namespace velkaron::sdl {
+
+class TSdlInput : public IInputBackend {
+public:
+    // active: the window has the keyboard and nothing modal is in front of it.
+    explicit TSdlInput(std::function<bool()> active);
+    ~TSdlInput() override;
+    TSdlInput(const TSdlInput&) = delete;
+    TSdlInput& operator=(const TSdlInput&) = delete;
+
+    bool KeyDown(int virtualKey) override;
+    TJoystickReading Joystick() override;
+    bool Active() override { return IsActive && IsActive(); }
+
+    // Pads plugged in or pulled out while the game runs.
+    void HandleDeviceEvent(const SDL_Event& event);
+
+private:
+    void OpenFirst();
+    void CloseDevice();
+
+    std::function<bool()> IsActive;
+    SDL_GameController* Pad = nullptr;  // when SDL knows the device's layout
+    SDL_Joystick* Stick = nullptr;      // otherwise the raw device
+    SDL_JoystickID Instance = -1;
+};
+
+}  // namespace velkaron::sdl

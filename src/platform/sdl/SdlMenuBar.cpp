@@ -1,0 +1,278 @@
+#include "platform/sdl/SdlMenuBar.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/MenuText.h"
+
+namespace velkaron::sdl {
+
+namespace {
+
+constexpr ImGuiHoveredFlags HoverFlags = ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
+
+// The caption with its mnemonic letter underlined, as a desktop menu shows it.
+void DrawCaption(ImDrawList* draw, ImVec2 at, const TCaption& caption, ImU32 color) {
+    at = ImVec2(std::floor(at.x), std::floor(at.y));
+    draw->AddText(at, color, caption.Text.c_str());
+    if (caption.MnemonicAt < 0) return;
+    const char* text = caption.Text.c_str();
+    const char* letter = text + caption.MnemonicAt;
+    const char* letterEnd = letter + 1;
+    while (*letterEnd && (static_cast<unsigned char>(*letterEnd) & 0xC0) == 0x80)
+        ++letterEnd;
+    const float left = ImGui::CalcTextSize(text, letter).x;
+    const float right = ImGui::CalcTextSize(text, letterEnd).x;
+    const float y = at.y + std::floor(ImGui::GetFont()->Ascent * ImGui::GetFontSize() / ImGui::GetFont()->FontSize) + 1;
+    draw->AddRectFilled(ImVec2(at.x + left, y), ImVec2(at.x + right, y + 1), color);
+}
+
+}  // namespace
+
+void TSdlMenuBar::SetMenu(TMainMenu* menu) {
+    Menu = menu;
+    Leave();
+}
+
+int TSdlMenuBar::Count() const {
+    return Menu ? static_cast<int>(Menu->Items.size()) : 0;
+}
+
+TMenuItem* TSdlMenuBar::Item(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return Menu->Items[static_cast<std::size_t>(index)];
+}
+
+bool TSdlMenuBar::HasDropDown(int index) const {
+    const TMenuItem* item = Item(index);
+    return item && !item->Items.empty();
+}
+
+void TSdlMenuBar::Select(int index, bool open, bool keyboard) {
+    Selected = index;
+    DropDown = open && HasDropDown(index);
+    Highlight = DropDown && keyboard ? 0 : -1;
+}
+
+void TSdlMenuBar::Choose(TMenuItem* item) {
+    Chosen = item;
+    Leave();
+}
+
+void TSdlMenuBar::Leave() {
+    Selected = -1;
+    DropDown = false;
+    Highlight = -1;
+}
+
+void TSdlMenuBar::ToggleFocus() {
+    if (HasFocus())
+        Leave();
+    else if (Count() > 0)
+        Select(0, false, true);
+}
+
+bool TSdlMenuBar::OpenMnemonic(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    for (int i = 0; i < Count(); ++i) {
+        TMenuItem* item = Item(i);
+        if (!item || ParseCaption(item->Caption).Mnemonic != letter) continue;
+        if (HasDropDown(i))
+            Select(i, true, true);
+        else
+            Choose(item);
+        return true;
+    }
+    return false;
+}
+
+TMenuItem* TSdlMenuBar::TakeChosen() {
+    TMenuItem* item = Chosen;
+    Chosen = nullptr;
+    return item;
+}
+
+void TSdlMenuBar::HandleKey(const SDL_Keysym& key) {
+    const int count = Count();
+    if (count == 0 || !HasFocus()) {
+        Leave();
+        return;
+    }
+    const TMenuItem* current = Item(Selected);
+    const int items = DropDown ? static_cast<int>(current->Items.size()) : 0;
+    switch (key.scancode) {
+        case SDL_SCANCODE_ESCAPE:
+            // First out of the drop-down, then off the bar.
+            if (DropDown)
+                Select(Selected, false, true);
+            else
+                Leave();
+            return;
+        case SDL_SCANCODE_F10:
+            Leave();
+            return;
+        case SDL_SCANCODE_LEFT:
+            Select((Selected + count - 1) % count, DropDown, true);
+            return;
+        case SDL_SCANCODE_RIGHT:
+            Select((Selected + 1) % count, DropDown, true);
+            return;
+        case SDL_SCANCODE_DOWN:
+            if (!DropDown)
+                Select(Selected, true, true);
+            else if (items > 0)
+                Highlight = (Highlight + 1) % items;
+            return;
+        case SDL_SCANCODE_UP:
+            if (!DropDown)
+                Select(Selected, true, true);
+            else if (items > 0)
+                Highlight = Highlight <= 0 ? items - 1 : Highlight - 1;
+            return;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            if (DropDown) {
+                if (Highlight >= 0 && Highlight < items) Choose(current->Items[static_cast<std::size_t>(Highlight)]);
+            } else if (HasDropDown(Selected)) {
+                Select(Selected, true, true);
+            } else {
+                Choose(Item(Selected));
+            }
+            return;
+        default:
+            break;
+    }
+    if (key.sym < SDLK_a || key.sym > SDLK_z) return;
+    const char letter = static_cast<char>('A' + (key.sym - SDLK_a));
+    if (DropDown) {
+        for (TMenuItem* item : current->Items)
+            if (item && ParseCaption(item->Caption).Mnemonic == letter) {
+                Choose(item);
+                return;
+            }
+        return;
+    }
+    OpenMnemonic(letter);
+}
+
+void TSdlMenuBar::Draw(bool enabled, bool backgroundDrawn) {
+    if (!Menu) return;
+    if (!enabled) Leave();
+    // A desktop menu bar has no frame, only a line under it.
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    if (backgroundDrawn) {
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+        ImGui::PushStyleColor(ImGuiCol_MenuBarBg, IM_COL32(0, 0, 0, 0));
+    }
+    const bool open = ImGui::BeginMainMenuBar();
+    if (backgroundDrawn) ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar();
+    if (!open) return;
+
+    const ImGuiIO& io = ImGui::GetIO();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const float barHeight = ImGui::GetWindowHeight();
+    const float textTop = std::floor((barHeight - ImGui::GetFontSize()) * 0.5f);
+    const bool mouseMoved = io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f;
+    const ImU32 textColor = ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled);
+    bool pointerOnMenu = false;
+    float x = ImGui::GetWindowPos().x + 2.0f;
+    float dropDownX = x;
+
+    for (int i = 0; i < Count(); ++i) {
+        TMenuItem* item = Item(i);
+        if (!item) continue;
+        const TCaption caption = ParseCaption(item->Caption);
+        const float width = ImGui::CalcTextSize(caption.Text.c_str()).x + 2.0f * style.FramePadding.x;
+        const ImVec2 min(x, ImGui::GetWindowPos().y), max(x + width, ImGui::GetWindowPos().y + barHeight);
+        ImGui::SetCursorScreenPos(min);
+        ImGui::PushID(i);
+        ImGui::InvisibleButton("##bar", ImVec2(width, barHeight));
+        ImGui::PopID();
+        const bool hovered = enabled && ImGui::IsItemHovered(HoverFlags);
+        if (hovered) {
+            pointerOnMenu = true;
+            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+                if (!HasDropDown(i))
+                    Choose(item);
+                else if (DropDown && Selected == i)
+                    Leave();
+                else
+                    Select(i, true, false);
+            } else if (DropDown && Selected != i && mouseMoved) {
+                // With a drop-down open, the pointer carries it along the bar.
+                Select(i, true, false);
+            }
+        }
+        if (Selected == i)
+            draw->AddRectFilled(min, max, ImGui::GetColorU32(DropDown ? ImGuiCol_HeaderActive : ImGuiCol_Header));
+        else if (hovered)
+            draw->AddRectFilled(min, max, ImGui::GetColorU32(ImGuiCol_HeaderHovered, 0.6f));
+        if (Selected == i) dropDownX = x;
+        DrawCaption(draw, ImVec2(x + style.FramePadding.x, min.y + textTop), caption, textColor);
+        x += width;
+    }
+    const float dropDownY = ImGui::GetWindowPos().y + barHeight;
+    draw->AddRectFilled(ImVec2(ImGui::GetWindowPos().x, dropDownY - 1.0f),
+                        ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(), dropDownY),
+                        ImGui::GetColorU32(ImGuiCol_Separator));
+    ImGui::EndMainMenuBar();
+
+    if (DropDown && HasDropDown(Selected)) {
+        const TMenuItem* dropDown = Item(Selected);
+        constexpr float LeftPad = 24.0f, Gap = 36.0f, RightPad = 16.0f, RowPad = 4.0f;
+        float captionWidth = 0.0f, shortCutWidth = 0.0f;
+        for (const TMenuItem* item : dropDown->Items) {
+            if (!item) continue;
+            captionWidth = std::max(captionWidth, ImGui::CalcTextSize(ParseCaption(item->Caption).Text.c_str()).x);
+            shortCutWidth = std::max(shortCutWidth, ImGui::CalcTextSize(ShortCutText(item->ShortCut).c_str()).x);
+        }
+        const ImVec2 row(LeftPad + captionWidth + Gap + shortCutWidth + RightPad, ImGui::GetFontSize() + 2.0f * RowPad);
+
+        ImGui::SetNextWindowPos(ImVec2(dropDownX, dropDownY));
+        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2.0f, 2.0f));
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_PopupBg));
+        const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
+                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
+                                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoNav;
+        ImGui::SetNextWindowFocus();
+        ImGui::Begin("##dropdown", nullptr, flags);
+        ImDrawList* list = ImGui::GetWindowDrawList();
+        const ImU32 color = ImGui::GetColorU32(ImGuiCol_Text);
+        for (int j = 0; j < static_cast<int>(dropDown->Items.size()); ++j) {
+            TMenuItem* item = dropDown->Items[static_cast<std::size_t>(j)];
+            if (!item) continue;
+            const ImVec2 at = ImGui::GetCursorScreenPos();
+            ImGui::PushID(j);
+            ImGui::InvisibleButton("##item", row);
+            ImGui::PopID();
+            if (ImGui::IsItemHovered(HoverFlags)) {
+                if (mouseMoved || Highlight < 0) Highlight = j;
+                // A desktop menu runs the item where the button comes up.
+                if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) Choose(item);
+            }
+            if (j == Highlight)
+                list->AddRectFilled(at, ImVec2(at.x + row.x, at.y + row.y), ImGui::GetColorU32(ImGuiCol_Header));
+            DrawCaption(list, ImVec2(at.x + LeftPad, at.y + RowPad), ParseCaption(item->Caption), color);
+            const std::string shortCut = ShortCutText(item->ShortCut);
+            if (!shortCut.empty())
+                list->AddText(ImVec2(std::floor(at.x + row.x - RightPad - ImGui::CalcTextSize(shortCut.c_str()).x),
+                                     std::floor(at.y + RowPad)),
+                              color, shortCut.c_str());
+        }
+        if (ImGui::IsWindowHovered(HoverFlags)) pointerOnMenu = true;
+        ImGui::End();
+        ImGui::PopStyleColor();
+        ImGui::PopStyleVar(2);
+    }
+
+    // A click anywhere else closes the menu, as on a desktop.
+    if (HasFocus() && !pointerOnMenu && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) Leave();
+}
+
+}  // namespace velkaron::sdl
