@@ -448,6 +448,22 @@ TEST(HiScoreSave, CreatesTheFileWhenThereIsNone) {
     EXPECT_EQ(ReadFile(TablePath(dir)), TBytes(380, 0));
 }
 
+TEST(HiScoreSave, ClearsTemporariesLeftByAKilledSaveButNotALiveOne) {
+    TTempDir dir;
+    const std::string live = "HiScore.tab." + std::to_string(getpid()) + ".1a2b";
+    const std::vector<std::string> others = {"HiScore.tab.bak", "HiScore.tab.12.notes", "HiScore.tabx.1.ab"};
+    WriteFile(dir.Path() / "HiScore.tab.2147483646.ff00", TBytes(100, 1));  // its writer is long gone
+    WriteFile(dir.Path() / live, TBytes(10, 2));
+    for (const auto& name : others)
+        WriteFile(dir.Path() / name, TBytes(3, 3));
+    SaveHiScoreFile(THiScoreTable{}, dir.Path());
+    std::vector<std::string> expected = others;
+    expected.push_back("HiScore.tab");
+    expected.push_back(live);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Listing(dir.Path()), expected);
+}
+
 class HiScoreSaveFailure : public testing::TestWithParam<TBreak> {};
 
 // Whatever goes wrong, the old file stays whole and no temporary file is left.

@@ -1,6 +1,7 @@
 #include "shell/HiScoreTable.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -133,6 +134,27 @@ int CreateTemporary(const std::filesystem::path& target, std::string& name) {
     Fail(EEXIST);
 }
 
+// A save killed halfway leaves its temporary file behind; the next save clears those whose
+// writer is gone. A live writer's file (another copy of the game saving right now) is left alone.
+void RemoveStaleTemporaries(const std::filesystem::path& target) {
+    const std::string prefix = target.filename().string() + ".";
+    std::error_code ec;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(target.parent_path().empty() ? "." : target.parent_path(), ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const auto dot = rest.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) continue;
+        if (rest.find_first_not_of("0123456789") != dot) continue;
+        if (rest.find_first_not_of("0123456789abcdef", dot + 1) != std::string::npos) continue;
+        if (dot > 10) continue;
+        const long long pid = std::stoll(rest.substr(0, dot));
+        if (pid <= 0 || pid > 0x7FFFFFFF || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH))
+            std::filesystem::remove(entry.path(), ec);
+    }
+}
+
 constexpr std::array<char16_t, 32> HighControls = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88..8F
@@ -231,6 +253,7 @@ void SaveHiScoreFile(const THiScoreTable& table, const std::filesystem::path& fo
     const std::filesystem::path target = folder / THiScoreTable::FileName;
     const auto record = table.ToBytes();
 
+    RemoveStaleTemporaries(target);
     std::string temporary;
     const int fd = CreateTemporary(target, temporary);
     try {

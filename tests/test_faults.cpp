@@ -1,0 +1,434 @@
+// The game against a hostile machine: no audio device, a display that stops drawing, a disk that
+// is full or read-only when a name is saved, the table's file turned into a folder, and the game
+// killed in the middle of saving.
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HeadlessGame.h"
+#include "Simulator.h"
+#include "actors/Backdrop.h"
+#include "actors/Enemies.h"
+#include "actors/Player.h"
+#include "shell/HiScoreTable.h"
+#include "shell/SpawnSchedule.h"
+#include "support/TestSupport.h"
+
+namespace velkaron {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TTempDir;
+using TBytes = std::vector<std::uint8_t>;
+
+TBytes ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return TBytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const TBytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TBytes Record(const THiScoreTable& table) {
+    const auto bytes = table.ToBytes();
+    return TBytes(bytes.begin(), bytes.end());
+}
+
+// Scores from top down to top - 90 in steps of 10, the names tagged so two tables differ everywhere.
+THiScoreTable Ladder(int top, const std::string& tag) {
+    THiScoreTable table;
+    for (std::size_t i = 0; i < 10; ++i) {
+        table.Stamps[i].Assign("1/" + std::to_string(i + 1) + "/99");
+        table.Names[i].Assign(tag + std::to_string(i + 1));
+        table.Scores[i] = top - 10 * static_cast<int>(i);
+    }
+    return table;
+}
+
+std::vector<THeadlessWindow::TBox> BoxesOfKind(const THeadlessWindow& window, const std::string& kind) {
+    std::vector<THeadlessWindow::TBox> boxes;
+    for (const auto& box : window.Boxes)
+        if (box.Kind == kind) boxes.push_back(box);
+    return boxes;
+}
+
+TPlayerSprite* ShipOf(TMainForm& form) {
+    for (int i = 0; i < form.DXSpriteEngine.Count(); ++i)
+        if (auto* ship = dynamic_cast<TPlayerSprite*>(&form.DXSpriteEngine.Items(i))) return ship;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// No audio device
+
+// A whole game, fanfare and waited sounds included, runs silently at full pace.
+TEST(NoAudioDevice, AWholeGameIsSilentAndNeverWaits) {
+    TTempDir dir;
+    sim::TOptions options;
+    options.Seed = 9;
+    options.Directory = dir.Path().string();
+    options.NoSound = true;
+    sim::TSimulator simulator(options, sim::ParseScript("1 press Enter\n1 hold Space\n60 press F2\n"
+                                                        "100 hold Left\n150 answer Quiet\n"));
+    THeadlessGame& game = simulator.Game;
+    ASSERT_TRUE(game.Form);
+    TMainForm& form = game.F();
+    EXPECT_EQ(form.SoundOn1.Caption, "Sound Off");
+
+    std::ostringstream trace;
+    int frame = 1;
+    for (; frame <= 200; ++frame) {
+        if (frame == 150) {
+            // One more contact ends the game with a score that enters the table.
+            TPlayerSprite* ship = ShipOf(form);
+            ASSERT_NE(ship, nullptr);
+            form.Score = 70;
+            form.Damage = 95;
+            TMeteor& meteor = form.DXSpriteEngine.Create<TMeteor>();
+            meteor.X = ship->X;
+            meteor.Y = ship->Y;
+        }
+        simulator.Step(frame, &trace);
+    }
+    ASSERT_TRUE(form.GameOver);
+    EXPECT_EQ(BoxesOfKind(game.Window, "input").size(), 1u);
+    EXPECT_EQ(ReadFile(dir.Path() / "HiScore.tab"), Record(form.HiScore));
+    EXPECT_EQ(form.HiScore.Names[0].Bytes(), "Quiet");
+
+    EXPECT_TRUE(game.Sound.Started.empty());
+    EXPECT_EQ(game.Clock.Slept, 0u) << "a sound was waited for";
+    EXPECT_EQ(game.Display.Presented, 200) << "a frame was held up";
+    EXPECT_FALSE(form.SoundOn);
+    EXPECT_EQ(form.SoundOn1.Caption, "Sound Off");  // F2 cannot switch on what is not there
+    std::istringstream lines(trace.str());
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_NE(line.find("\"SoundOn\":false"), std::string::npos) << line.substr(0, 80);
+        EXPECT_NE(line.find("\"sounds\":[]"), std::string::npos) << line.substr(0, 80);
+    }
+    EXPECT_EQ(count, 200);
+    EXPECT_TRUE(BoxesOfKind(game.Window, "error").empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A display that stops being ready
+
+// While the display cannot draw, the timetable still creates every row on its frame, right where
+// the row puts it, and nothing moves; once it can draw again the frames go on by themselves.
+TEST(DisplayNotReady, RowsAreCreatedOnTimeNothingMovesAndDrawingResumes) {
+    TTempDir dir;
+    THeadlessGame game(THeadlessOptions{.Seed = 4, .WorkingDirectory = dir.Path()});
+    ASSERT_TRUE(game.Form);
+    TMainForm& form = game.F();
+    game.Press(vk::Enter);
+    game.Hold(vk::Space);
+    game.Frames(60);
+    const int starts = game.Display.Starts;
+    const int presented = game.Display.Presented;
+
+    struct TPlace {
+        double X, Y;
+        bool operator==(const TPlace&) const = default;
+    };
+    std::map<const TSprite*, TPlace> before;
+    for (int i = 0; i < form.DXSpriteEngine.Count(); ++i)
+        before[&form.DXSpriteEngine.Items(i)] = {form.DXSpriteEngine.Items(i).X, form.DXSpriteEngine.Items(i).Y};
+
+    std::vector<std::string> texts;
+    form.DXDraw.SetTextListener([&](const TTextRecord& text) { texts.push_back(text.Text); });
+    game.Display.Available = false;
+    int created = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        const int clock = form.SpawnClock, index = form.SpawnIndex, count = form.DXSpriteEngine.Count();
+        const bool planetShown = form.PlanetShown;
+        std::vector<const TSpawnEntry*> due;
+        for (auto row = static_cast<std::size_t>(index); row < SpawnSchedule.size() && SpawnSchedule[row].Time <= clock;
+             ++row)
+            due.push_back(&SpawnSchedule[row]);
+        game.Frame();
+
+        ASSERT_EQ(form.SpawnClock, clock + 1);
+        ASSERT_EQ(form.SpawnIndex, index + static_cast<int>(due.size())) << "at SpawnClock " << clock;
+        std::size_t next = 0;
+        for (int i = count; i < form.DXSpriteEngine.Count(); ++i) {
+            const TSprite& actor = form.DXSpriteEngine.Items(i);
+            if (dynamic_cast<const TPlanetSprite*>(&actor) && !planetShown) continue;
+            ASSERT_LT(next, due.size()) << "an actor the timetable did not ask for: " << actor.ClassName();
+            EXPECT_EQ((TPlace{actor.X, actor.Y}), (TPlace{double(due[next]->X), double(due[next]->Y)}))
+                << "row at " << due[next]->Time << " moved before it was drawn";
+            ++next;
+            before[&actor] = {actor.X, actor.Y};
+        }
+        ASSERT_EQ(next, due.size()) << "rows due at SpawnClock " << clock << " were not created";
+        created += static_cast<int>(due.size());
+    }
+    EXPECT_GT(created, 10) << "the pause did not cross enough of the timetable";
+    for (int i = 0; i < form.DXSpriteEngine.Count(); ++i) {
+        const TSprite& actor = form.DXSpriteEngine.Items(i);
+        ASSERT_TRUE(before.count(&actor));
+        EXPECT_EQ((TPlace{actor.X, actor.Y}), before[&actor]) << actor.ClassName() << " moved";
+    }
+    EXPECT_EQ(game.Display.Presented, presented);
+    EXPECT_TRUE(texts.empty());
+
+    game.Display.Available = true;
+    game.Frame();
+    EXPECT_EQ(game.Display.Presented, presented + 1);
+    EXPECT_EQ(game.Display.Starts, starts) << "drawing needed the display restarted";
+    EXPECT_FALSE(texts.empty());
+    int moved = 0;
+    for (int i = 0; i < form.DXSpriteEngine.Count(); ++i) {
+        const TSprite& actor = form.DXSpriteEngine.Items(i);
+        moved += before.count(&actor) && !(TPlace{actor.X, actor.Y} == before[&actor]);
+    }
+    EXPECT_GT(moved, 10);
+    EXPECT_TRUE(BoxesOfKind(game.Window, "error").empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A full or read-only disk, and the table's file replaced by a folder, when a name is saved
+
+// A small memory file system over a folder, mounted in a mount namespace of this process alone,
+// so that it binds root too and nothing outside the test ever sees it.
+class TSmallDisk {
+public:
+    // Empty when this process may not mount; why says what was refused.
+    static std::unique_ptr<TSmallDisk> Mount(const fs::path& where, std::string& why) {
+        if (unshare(CLONE_NEWNS) != 0) {
+            const uid_t uid = getuid();
+            const gid_t gid = getgid();
+            if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+                why = std::string("no mount namespace: ") + std::strerror(errno);
+                return nullptr;
+            }
+            WriteFile("/proc/self/setgroups", {'d', 'e', 'n', 'y'});
+            const std::string uidMap = "0 " + std::to_string(uid) + " 1";
+            const std::string gidMap = "0 " + std::to_string(gid) + " 1";
+            WriteFile("/proc/self/uid_map", TBytes(uidMap.begin(), uidMap.end()));
+            WriteFile("/proc/self/gid_map", TBytes(gidMap.begin(), gidMap.end()));
+        }
+        if (mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("velkaron-test", where.c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+            why = std::string("cannot mount a memory file system: ") + std::strerror(errno);
+            return nullptr;
+        }
+        return std::unique_ptr<TSmallDisk>(new TSmallDisk(where));
+    }
+    ~TSmallDisk() { umount2(Where.c_str(), MNT_DETACH); }
+    TSmallDisk(const TSmallDisk&) = delete;
+    TSmallDisk& operator=(const TSmallDisk&) = delete;
+
+    // Takes every free block.
+    void Fill() {
+        std::ofstream out(Where / "filler", std::ios::binary);
+        const std::vector<char> block(4096, 'f');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size())) && out.flush()) {
+        }
+    }
+    void Empty() { fs::remove(Where / "filler"); }
+    bool ReadOnly(bool on) {
+        return mount(nullptr, Where.c_str(), nullptr, MS_REMOUNT | (on ? MS_RDONLY : 0), "size=64k,mode=0755") == 0;
+    }
+
+private:
+    explicit TSmallDisk(fs::path where) : Where(std::move(where)) {}
+    fs::path Where;
+};
+
+enum class TSaveFault { DiskFull, ReadOnlyDisk, TableReplacedByAFolder };
+
+struct TSaveFaultCase {
+    TSaveFault Fault;
+    const char* Name;
+    const char* Message;
+};
+
+void PrintTo(const TSaveFaultCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class SaveFault : public testing::TestWithParam<TSaveFaultCase> {};
+
+// The save fails: the old table stays as it was on the disk, the error is shown, the frames go on
+// and the entry is kept for the next save that works.
+TEST_P(SaveFault, TheOldTableStaysAndTheGameGoesOn) {
+    TTempDir dir;
+    const fs::path folder = dir.Path() / "disk";
+    fs::create_directory(folder);
+    std::unique_ptr<TSmallDisk> disk;
+    if (GetParam().Fault != TSaveFault::TableReplacedByAFolder) {
+        std::string why;
+        disk = TSmallDisk::Mount(folder, why);
+        if (!disk) GTEST_SKIP() << why;
+    }
+    const fs::path table = folder / "HiScore.tab";
+    const TBytes before = Record(Ladder(100, "P"));
+    WriteFile(table, before);
+
+    THeadlessGame game(THeadlessOptions{.Seed = 2, .WorkingDirectory = folder});
+    ASSERT_TRUE(game.Form);
+    TMainForm& form = game.F();
+    game.Press(vk::Enter);
+    game.Frames(5);
+
+    switch (GetParam().Fault) {
+        case TSaveFault::DiskFull:
+            disk->Fill();
+            break;
+        case TSaveFault::ReadOnlyDisk:
+            ASSERT_TRUE(disk->ReadOnly(true)) << std::strerror(errno);
+            break;
+        case TSaveFault::TableReplacedByAFolder:
+            fs::remove(table);
+            fs::create_directory(table);
+            break;
+    }
+    form.Score = 500;
+    game.Window.Answers.push_back("Keeper");
+    form.EnterHiScore();
+
+    const auto errors = BoxesOfKind(game.Window, "error");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].Text, GetParam().Message);
+    EXPECT_TRUE(form.DXTimer.Enabled());
+    const int presented = game.Display.Presented;
+    game.Frames(3);
+    EXPECT_EQ(game.Display.Presented, presented + 3) << "the frames did not go on";
+    EXPECT_EQ(form.HiScore.Names[0].Bytes(), "Keeper");
+
+    switch (GetParam().Fault) {
+        case TSaveFault::DiskFull:
+            EXPECT_EQ(ReadFile(table), before);
+            disk->Empty();
+            break;
+        case TSaveFault::ReadOnlyDisk:
+            EXPECT_EQ(ReadFile(table), before);
+            ASSERT_TRUE(disk->ReadOnly(false)) << std::strerror(errno);
+            break;
+        case TSaveFault::TableReplacedByAFolder:
+            EXPECT_TRUE(fs::is_directory(table));
+            EXPECT_TRUE(fs::is_empty(table));
+            fs::remove(table);
+            break;
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_TRUE(names.empty() || names == std::vector<std::string>{"HiScore.tab"}) << "a temporary file was left";
+
+    // The next save that works writes the kept entry as well.
+    form.Score = 300;
+    game.Window.Answers.push_back("Second");
+    form.EnterHiScore();
+    EXPECT_EQ(BoxesOfKind(game.Window, "error").size(), 1u);
+    const THiScoreTable saved = LoadHiScoreFile(folder);
+    EXPECT_EQ(saved.Names[0].Bytes(), "Keeper");
+    EXPECT_EQ(saved.Names[1].Bytes(), "Second");
+    EXPECT_EQ(saved.Scores[2], 100);
+    EXPECT_EQ(saved.Names[2].Bytes(), "P1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, SaveFault,
+                         testing::Values(TSaveFaultCase{TSaveFault::DiskFull, "DiskFull", "Disk full"},
+                                         TSaveFaultCase{TSaveFault::ReadOnlyDisk, "ReadOnlyDisk", "File access denied"},
+                                         TSaveFaultCase{TSaveFault::TableReplacedByAFolder, "TableReplacedByAFolder",
+                                                        "File access denied"}),
+                         [](const testing::TestParamInfo<TSaveFaultCase>& info) { return info.param.Name; });
+
+// ---------------------------------------------------------------------------------------------
+// Killed while saving
+
+// A process saves two tables in turn until it is killed at a random moment; whenever that was,
+// HiScore.tab is one of the two tables, whole.
+TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
+    TTempDir dir;
+    const THiScoreTable tables[2] = {Ladder(1000, "A"), Ladder(2000, "B")};
+    const TBytes records[2] = {Record(tables[0]), Record(tables[1])};
+    ASSERT_NE(records[0], records[1]);
+    SaveHiScoreFile(tables[0], dir.Path());
+    const fs::path file = dir.Path() / "HiScore.tab";
+
+    // Saves finished by the child so far, where the parent can read them after the kill.
+    auto* saves = static_cast<std::uint64_t*>(
+        mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(saves, MAP_FAILED);
+    std::mt19937 random(20260101);
+    int seen[2] = {0, 0};
+    constexpr int Kills = 200;
+    for (int kill = 0; kill < Kills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const std::uint64_t start = *saves;
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(ready[0]);
+            std::uint64_t n = start;
+            const char go = 1;
+            if (write(ready[1], &go, 1) != 1) _exit(3);
+            try {
+                for (;;) {
+                    SaveHiScoreFile(tables[(n + 1) % 2], dir.Path());
+                    *saves = ++n;
+                }
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving process ended by itself";
+
+        const TBytes now = ReadFile(file);
+        ASSERT_EQ(now.size(), 380u) << "after kill " << kill;
+        const int which = now == records[0] ? 0 : now == records[1] ? 1 : -1;
+        ASSERT_NE(which, -1) << "a torn table after kill " << kill;
+        EXPECT_EQ(Record(LoadHiScoreFile(dir.Path())), now);
+        ++seen[which];
+    }
+    const auto finished = static_cast<int>(*saves);
+    munmap(saves, sizeof(std::uint64_t));
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+    int leftovers = 0;
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+        leftovers += entry.path().filename() != "HiScore.tab";
+    RecordProperty("TableA", seen[0]);
+    RecordProperty("TableB", seen[1]);
+    RecordProperty("SavesFinished", finished);
+    RecordProperty("TemporaryFilesLeft", leftovers);
+}
+
+}  // namespace
+}  // namespace velkaron
