@@ -64,9 +64,15 @@ void TSdlBoxes::Sweep() {
     Boxes.remove_if([](const TSdlBox& b) { return b.Done && b.Kind == TBoxKind::Information; });
 }
 
+TSdlBox* TSdlBoxes::Top() {
+    for (auto it = Boxes.rbegin(); it != Boxes.rend(); ++it)
+        if (!it->Done) return &*it;
+    return nullptr;
+}
+
 bool TSdlBoxes::HandleKey(const SDL_Keysym& key) {
     TSdlBox* box = Top();
-    if (!box || box->Done) return false;
+    if (!box) return false;
     switch (key.scancode) {
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
@@ -88,10 +94,9 @@ bool TSdlBoxes::HandleKey(const SDL_Keysym& key) {
 }
 
 void TSdlBoxes::Draw() {
-    for (auto it = Boxes.begin(); it != Boxes.end(); ++it) {
-        if (it->Done) continue;
-        DrawBox(*it, std::next(it) == Boxes.end());
-    }
+    const TSdlBox* top = Top();
+    for (TSdlBox& box : Boxes)
+        if (!box.Done) DrawBox(box, &box == top);
 }
 
 void TSdlBoxes::DrawBox(TSdlBox& box, bool top) {

@@ -31,7 +31,8 @@ public:
     // Drops the boxes that nothing waits for once they are closed.
     void Sweep();
     bool Any() const { return !Boxes.empty(); }
-    TSdlBox* Top() { return Boxes.empty() ? nullptr : &Boxes.back(); }
+    // The open box in front, which has the keyboard.
+    TSdlBox* Top();
 
     // Enter (OK), Esc (Cancel) and, outside the prompt, Space for the top box; true when taken.
     bool HandleKey(const SDL_Keysym& key);

@@ -52,6 +52,7 @@ bool TSdlMenuBar::HasDropDown(int index) const {
 
 void TSdlMenuBar::Select(int index, bool open, bool keyboard) {
     Selected = index;
+    PullDown = open;
     DropDown = open && HasDropDown(index);
     Highlight = DropDown && keyboard ? 0 : -1;
 }
@@ -63,6 +64,7 @@ void TSdlMenuBar::Choose(TMenuItem* item) {
 
 void TSdlMenuBar::Leave() {
     Selected = -1;
+    PullDown = false;
     DropDown = false;
     Highlight = -1;
 }
@@ -104,8 +106,8 @@ void TSdlMenuBar::HandleKey(const SDL_Keysym& key) {
     const int items = DropDown ? static_cast<int>(current->Items.size()) : 0;
     switch (key.scancode) {
         case SDL_SCANCODE_ESCAPE:
-            // First out of the drop-down, then off the bar.
-            if (DropDown)
+            // First out of the pulled-down menu, then off the bar.
+            if (PullDown)
                 Select(Selected, false, true);
             else
                 Leave();
@@ -114,10 +116,10 @@ void TSdlMenuBar::HandleKey(const SDL_Keysym& key) {
             Leave();
             return;
         case SDL_SCANCODE_LEFT:
-            Select((Selected + count - 1) % count, DropDown, true);
+            Select((Selected + count - 1) % count, PullDown, true);
             return;
         case SDL_SCANCODE_RIGHT:
-            Select((Selected + 1) % count, DropDown, true);
+            Select((Selected + 1) % count, PullDown, true);
             return;
         case SDL_SCANCODE_DOWN:
             if (!DropDown)
@@ -198,17 +200,17 @@ void TSdlMenuBar::Draw(bool enabled, bool backgroundDrawn) {
             if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
                 if (!HasDropDown(i))
                     Choose(item);
-                else if (DropDown && Selected == i)
+                else if (PullDown && Selected == i)
                     Leave();
                 else
                     Select(i, true, false);
-            } else if (DropDown && Selected != i && mouseMoved) {
-                // With a drop-down open, the pointer carries it along the bar.
+            } else if (PullDown && Selected != i && mouseMoved) {
+                // With the menu pulled down, the pointer carries it along the bar.
                 Select(i, true, false);
             }
         }
         if (Selected == i)
-            draw->AddRectFilled(min, max, ImGui::GetColorU32(DropDown ? ImGuiCol_HeaderActive : ImGuiCol_Header));
+            draw->AddRectFilled(min, max, ImGui::GetColorU32(PullDown ? ImGuiCol_HeaderActive : ImGuiCol_Header));
         else if (hovered)
             draw->AddRectFilled(min, max, ImGui::GetColorU32(ImGuiCol_HeaderHovered, 0.6f));
         if (Selected == i) dropDownX = x;

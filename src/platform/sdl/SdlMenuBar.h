@@ -38,7 +38,8 @@ private:
 
     TMainMenu* Menu = nullptr;
     int Selected = -1;      // the bar item with the highlight
-    bool DropDown = false;  // its drop-down is open
+    bool PullDown = false;  // the menu is pulled down: moving along the bar opens each drop-down
+    bool DropDown = false;  // the selected item's drop-down is open
     int Highlight = -1;     // the drop-down item with the highlight
     TMenuItem* Chosen = nullptr;
 };

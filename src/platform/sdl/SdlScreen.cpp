@@ -211,6 +211,13 @@ void TSdlScreen::Render() {
 
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    // The pointer as the window's own events place it: the global position the backend asks the X
+    // server for is not kept current on every server.
+    if (SDL_GetMouseFocus() == FWindow) {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        ImGui::GetIO().MousePos = ImVec2(static_cast<float>(x), static_cast<float>(y));
+    }
     ImGui::NewFrame();
     if (DrawUi) DrawUi();
     ImGui::Render();

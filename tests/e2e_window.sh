@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The real game in a real X server: the window, its caption and size, a game started with Enter,
+# the menu (Alt+O, F2, F3 to full screen and back, the About box) and Esc to quit; and the program
+# started with no display at all.
+#
+# Usage: e2e_window.sh BINARY BUILDDIR   (screenshots go to BUILDDIR/e2e-*.png)
+set -euo pipefail
+
+BINARY=$(readlink -f "$1")
+BUILDDIR=$(readlink -f "$2")
+CAPTION="Velkaron v.1.0 by Quenvoral"
+MENU_BAR=20  # the menu bar above the 632 x 476 playfield
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+
+cleanup() {
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "e2e_window: FAIL: $*" >&2
+    for log in "$WORK"/game*.log; do
+        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+step() { echo "e2e_window: $*"; }
+
+for tool in Xvfb xdotool import compare; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed"
+done
+
+# --- No display: one line on stderr, status 1, no crash.
+step "no display"
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$BINARY" >"$WORK/nodisplay.out" 2>"$WORK/nodisplay.err" || status=$?
+[ "$status" -eq 1 ] || fail "without a display the exit status is $status, not 1"
+lines=$(wc -l <"$WORK/nodisplay.err")
+[ "$lines" -eq 1 ] || fail "without a display stderr has $lines lines, not 1: $(cat "$WORK/nodisplay.err")"
+step "  stderr: $(cat "$WORK/nodisplay.err")"
+
+# --- An X server of our own, on a display number it picks itself.
+mkfifo "$WORK/displayfd"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+exec 4<"$WORK/displayfd"
+number=""
+read -r -t 20 number <&4 || true
+exec 4<&-
+[ -n "$number" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+export DISPLAY=":$number"
+unset WAYLAND_DISPLAY
+step "Xvfb on $DISPLAY"
+
+WINDOW=""
+start_game() {  # $1: run name
+    local dir="$WORK/$1"
+    mkdir -p "$dir"
+    (cd "$dir" && exec env SDL_AUDIODRIVER=dummy "$BINARY") >"$WORK/game-$1.log" 2>&1 &
+    GAME_PID=$!
+    # The title is a UTF-8 property in a UTF-8 locale, which xdotool's name search cannot read;
+    # the window is found by its class and its caption read back.
+    WINDOW=$(timeout 20 xdotool search --sync --classname velkaron | head -n 1) || true
+    [ -n "$WINDOW" ] || fail "no game window within 20 s"
+    local name
+    name=$(xdotool getwindowname "$WINDOW")
+    [ "$name" = "$CAPTION" ] || fail "caption is '$name', not '$CAPTION'"
+    timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    sleep 0.5
+}
+
+alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended unexpectedly ($1)"; }
+
+size_is() {  # $1 width, $2 height, $3 what
+    local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] || fail "$3: window is ${WIDTH}x${HEIGHT}, not ${1}x${2}"
+}
+
+shot() {  # $1: file name in BUILDDIR
+    import -window root "$BUILDDIR/$1"
+    step "  screenshot $BUILDDIR/$1"
+}
+
+key() { xdotool key --clearmodifiers "$@"; }
+
+quit_game() {  # Esc, then the program must end by itself with status 0
+    key Escape
+    local waited=0
+    while kill -0 "$GAME_PID" 2>/dev/null && [ "$waited" -lt 100 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end within 10 s of Esc"
+    local code=0
+    wait "$GAME_PID" || code=$?
+    GAME_PID=""
+    [ "$code" -eq 0 ] || fail "the game ended with status $code"
+}
+
+# --- First run: the window, a game started, Esc.
+step "first run"
+start_game play
+size_is 632 $((476 + MENU_BAR)) "at start"
+[ -e "$WORK/play/HiScore.tab" ] || fail "HiScore.tab was not created in the working directory"
+[ ! -s "$WORK/play/HiScore.tab" ] || fail "a new HiScore.tab is not empty"
+key Return
+sleep 1
+alive "after Enter"
+shot e2e-play.png
+quit_game
+[ -e "$WORK/play/HiScore.tab" ] || fail "HiScore.tab is gone"
+step "  exit status 0, HiScore.tab present"
+
+# --- Second run: the menu, the sound switch, full screen and back, the About box.
+step "second run"
+start_game menu
+key alt+o
+sleep 1
+alive "after Alt+O"
+shot e2e-menu.png
+key Escape Escape  # out of the drop-down, then off the bar
+sleep 0.3
+alive "after closing the menu"
+
+# F2 switches the sound: the drop-down reads differently afterwards.
+key F2
+sleep 0.3
+key alt+o
+sleep 1
+shot e2e-menu-after-f2.png
+key Escape Escape
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+crop="120x40+$((X + 4))+$((Y + MENU_BAR + 2))"
+convert "$BUILDDIR/e2e-menu.png" -crop "$crop" +repage "$WORK/before.png"
+convert "$BUILDDIR/e2e-menu-after-f2.png" -crop "$crop" +repage "$WORK/after.png"
+differing=$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1 || true)
+[[ "$differing" =~ ^[0-9]+$ ]] || fail "cannot compare the menu screenshots: $differing"
+[ "$differing" -gt 0 ] || fail "F2 did not change the Sound item of the menu"
+alive "after F2"
+
+key F3
+sleep 1
+alive "after F3"
+size_is 1024 768 "in full screen"
+shot e2e-fullscreen.png
+
+key F3
+sleep 1
+alive "after F3 again"
+size_is 632 $((476 + MENU_BAR)) "back in a window"
+shot e2e-window-again.png
+
+key alt+a
+sleep 1
+alive "after Alt+A"
+shot e2e-about.png
+key Return
+sleep 0.3
+alive "after closing the About box"
+quit_game
+step "  exit status 0"
+
+step "PASS"
