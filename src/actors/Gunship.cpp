@@ -24,11 +24,6 @@ TEnemyShip2::TEnemyShip2(TSpriteEngine& parent) : TEnemy(parent) {
     HitPoints = 2;
 }
 
-TEnemyShip2::~TEnemyShip2() {
-    for (TEnemyTama* shot : Shots)
-        shot->FShooter = nullptr;
-}
-
 void TEnemyShip2::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     const TMainForm& form = FormOf(*this);
@@ -81,18 +76,12 @@ TEnemyTama::TEnemyTama(TSpriteEngine& parent) : TImageSprite(parent) {
     FrameSpeed = 0.015;
 }
 
-TEnemyTama::~TEnemyTama() {
-    if (FShooter) {
-        std::erase(FShooter->Shots, this);
-        --FShooter->ShotsAlive;
-    }
-}
-
 void TEnemyTama::SetShooter(TEnemyShip2* shooter) {
-    if (FShooter == shooter) return;
-    if (FShooter) std::erase(FShooter->Shots, this);
     FShooter = shooter;
-    if (FShooter) FShooter->Shots.push_back(this);
+    if (shooter)
+        Link.Attach(shooter->Shots);
+    else
+        Link.Detach();
 }
 
 void TEnemyTama::Advance(int moveCount) {

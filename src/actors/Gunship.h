@@ -1,9 +1,8 @@
 // The gunship, an enemy that takes two hits and fires back, and its shots.
 #pragma once
 
-#include <vector>
-
 #include "actors/Enemies.h"
+#include "actors/ShotLink.h"
 
 namespace velkaron {
 
@@ -12,8 +11,6 @@ class TEnemyTama;
 class TEnemyShip2 : public TEnemy {
 public:
     explicit TEnemyShip2(TSpriteEngine& parent);
-    // Shots still falling forget their gunship, so they never reach back into a destroyed one.
-    ~TEnemyShip2() override;
 
     int ShotsAlive = 0;
     int LastShotAge = 0;
@@ -28,16 +25,14 @@ private:
     friend class TEnemyTama;
     void Fire();
 
-    std::vector<TEnemyTama*> Shots;  // this gunship's shots not yet destroyed
+    TShotList Shots{ShotsAlive};  // this gunship's shots not yet destroyed
 };
 
 class TEnemyTama : public TImageSprite {
 public:
     explicit TEnemyTama(TSpriteEngine& parent);
-    // Gives the shot's place back to its gunship, if that gunship is still there.
-    ~TEnemyTama() override;
 
-    TEnemyShip2* Shooter() const { return FShooter; }
+    TEnemyShip2* Shooter() const { return Link.Attached() ? FShooter : nullptr; }
     // Links the shot to the gunship that fired it (or unlinks it with nullptr).
     void SetShooter(TEnemyShip2* shooter);
 
@@ -47,7 +42,8 @@ public:
 
 private:
     friend class TEnemyShip2;
-    TEnemyShip2* FShooter = nullptr;
+    TEnemyShip2* FShooter = nullptr;  // valid only while Link is attached
+    TShotLink Link;                   // destroyed with the shot, it gives the shot's place back
 };
 
 }  // namespace velkaron

@@ -32,11 +32,6 @@ TPlayerSprite::TPlayerSprite(TSpriteEngine& parent) : TImageSprite(parent) {
     FrameSpeed = 0.015;
 }
 
-TPlayerSprite::~TPlayerSprite() {
-    for (TTamaSprite* shot : Shots)
-        shot->FShooter = nullptr;
-}
-
 void TPlayerSprite::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     if (Phase != 0) return;
@@ -148,18 +143,12 @@ TTamaSprite::TTamaSprite(TSpriteEngine& parent) : TImageSprite(parent) {
     FrameSpeed = 0.015;
 }
 
-TTamaSprite::~TTamaSprite() {
-    if (FShooter) {
-        std::erase(FShooter->Shots, this);
-        --FShooter->ShotsAlive;
-    }
-}
-
 void TTamaSprite::SetShooter(TPlayerSprite* shooter) {
-    if (FShooter == shooter) return;
-    if (FShooter) std::erase(FShooter->Shots, this);
     FShooter = shooter;
-    if (FShooter) FShooter->Shots.push_back(this);
+    if (shooter)
+        Link.Attach(shooter->Shots);
+    else
+        Link.Detach();
 }
 
 void TTamaSprite::Advance(int moveCount) {

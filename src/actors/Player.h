@@ -1,8 +1,7 @@
 // The player's ship and its shots.
 #pragma once
 
-#include <vector>
-
+#include "actors/ShotLink.h"
 #include "platform/SpriteEngine.h"
 
 namespace velkaron {
@@ -12,8 +11,6 @@ class TTamaSprite;
 class TPlayerSprite : public TImageSprite {
 public:
     explicit TPlayerSprite(TSpriteEngine& parent);
-    // Shots still in flight forget their ship, so they never reach back into a destroyed one.
-    ~TPlayerSprite() override;
 
     int Age = 0;
     int Phase = 0;  // 0 flying, 2 destroyed
@@ -31,16 +28,14 @@ private:
     void Fire();
     void Die();
 
-    std::vector<TTamaSprite*> Shots;  // this ship's shots not yet destroyed
+    TShotList Shots{ShotsAlive};  // this ship's shots not yet destroyed
 };
 
 class TTamaSprite : public TImageSprite {
 public:
     explicit TTamaSprite(TSpriteEngine& parent);
-    // Gives the shot's place back to its ship, if that ship is still there.
-    ~TTamaSprite() override;
 
-    TPlayerSprite* Shooter() const { return FShooter; }
+    TPlayerSprite* Shooter() const { return Link.Attached() ? FShooter : nullptr; }
     // Links the shot to the ship that fired it (or unlinks it with nullptr).
     void SetShooter(TPlayerSprite* shooter);
 
@@ -51,7 +46,8 @@ public:
 
 private:
     friend class TPlayerSprite;
-    TPlayerSprite* FShooter = nullptr;
+    TPlayerSprite* FShooter = nullptr;  // valid only while Link is attached
+    TShotLink Link;                     // destroyed with the shot, it gives the shot's place back
 };
 
 // The ship's last picture: its explosion, shown where it was destroyed for as long as an
