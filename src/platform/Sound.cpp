@@ -8,7 +8,9 @@
 namespace velkaron {
 
 void TDXSound::InitializeSound() {
-    Finalize();
+    // Already running: starting it again would only close and reopen the same device, which
+    // costs a tenth of a second at start-up and changes nothing the game can hear.
+    if (Ready) return;
     try {
         Ready = Backend.Open();
     } catch (...) {
