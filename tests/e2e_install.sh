@@ -13,33 +13,13 @@ APP_ID=io.github.quenvoral.Velkaron
 PREFIX=/usr
 ICON_SIZES="16 24 32 48 64 128 256"
 
-WORK=$(mktemp -d)
+E2E_NAME=e2e_install
+E2E_LOGS="*.log"
+# shellcheck source=tests/e2e_lib.sh
+. "$(dirname "$0")/e2e_lib.sh"
 ROOT="$WORK/root"
-XVFB_PID=""
-GAME_PID=""
 
-cleanup() {
-    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "e2e_install: FAIL: $*" >&2
-    for log in "$WORK"/*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-step() { echo "e2e_install: $*"; }
-
-for tool in cmake Xvfb xdotool identify convert; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+need_tools cmake Xvfb xdotool identify convert
 
 # --- The installed tree: the game and what a desktop needs to show it, nothing else.
 step "cmake --install into a temporary DESTDIR"
@@ -130,18 +110,8 @@ env -u HOME -u XDG_DATA_HOME "$BIN/velkaron-launcher" >"$WORK/nohome.out" 2>"$WO
 [ "$(wc -l <"$WORK/nohome.err")" -eq 1 ] || fail "without HOME the launcher says: $(cat "$WORK/nohome.err")"
 step "  without HOME: $(cat "$WORK/nohome.err")"
 
-# --- An X server of our own, on a display number it picks itself.
-mkfifo "$WORK/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.out" 2>&1 &
-XVFB_PID=$!
-exec 4<"$WORK/displayfd"
-number=""
-read -r -t 20 number <&4 || true
-exec 4<&-
-[ -n "$number" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.out")"
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY
-step "Xvfb on $DISPLAY"
+# --- An X server of our own.
+start_xvfb
 
 # start NAME DIR [VAR=VALUE...] -- COMMAND...: starts COMMAND in DIR as a desktop would, with the
 # installed programs first on PATH, and waits for the game's window.

@@ -11,32 +11,12 @@ BUILDDIR=$(readlink -f "$2")
 CAPTION="Velkaron v.1.0 by Quenvoral"
 MENU_BAR=20  # the menu bar above the 632 x 476 playfield
 
-WORK=$(mktemp -d)
-XVFB_PID=""
-GAME_PID=""
+E2E_NAME=e2e_window
+E2E_LOGS="game*.log"
+# shellcheck source=tests/e2e_lib.sh
+. "$(dirname "$0")/e2e_lib.sh"
 
-cleanup() {
-    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
-    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
-        kill "$XVFB_PID" 2>/dev/null || true
-        wait "$XVFB_PID" 2>/dev/null || true
-    fi
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "e2e_window: FAIL: $*" >&2
-    for log in "$WORK"/game*.log; do
-        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
-    done
-    exit 1
-}
-step() { echo "e2e_window: $*"; }
-
-for tool in Xvfb xdotool import compare; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed"
-done
+need_tools Xvfb xdotool import compare
 
 # --- No display: one line on stderr, status 1, no crash.
 step "no display"
@@ -47,18 +27,8 @@ lines=$(wc -l <"$WORK/nodisplay.err")
 [ "$lines" -eq 1 ] || fail "without a display stderr has $lines lines, not 1: $(cat "$WORK/nodisplay.err")"
 step "  stderr: $(cat "$WORK/nodisplay.err")"
 
-# --- An X server of our own, on a display number it picks itself.
-mkfifo "$WORK/displayfd"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-exec 4<"$WORK/displayfd"
-number=""
-read -r -t 20 number <&4 || true
-exec 4<&-
-[ -n "$number" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-export DISPLAY=":$number"
-unset WAYLAND_DISPLAY
-step "Xvfb on $DISPLAY"
+# --- An X server of our own.
+start_xvfb
 
 WINDOW=""
 start_game() {  # $1: run name

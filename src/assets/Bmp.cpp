@@ -4,9 +4,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "assets/LittleEndian.h"
+
 namespace velkaron::assets {
 
 namespace {
+
+using le::Put16;
+using le::Put32;
+using le::Read16;
+using le::Read32;
 
 constexpr std::size_t FileHeaderSize = 14;
 constexpr std::size_t InfoHeaderSize = 40;
@@ -17,25 +24,6 @@ constexpr std::int32_t MaxSide = 4096;
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error("Invalid bitmap: " + what);
-}
-
-std::uint16_t Read16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-std::uint32_t Read32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
 }
 
 std::size_t RowStride(int width) {

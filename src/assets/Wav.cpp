@@ -6,9 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "assets/LittleEndian.h"
+
 namespace velkaron::assets {
 
 namespace {
+
+using le::Put16;
+using le::Put32;
+using le::Read16;
+using le::Read32;
 
 constexpr std::uint16_t WavePcm = 1;
 // Far above any real sound card; keeps the byte-rate arithmetic comfortably in range.
@@ -16,15 +23,6 @@ constexpr std::uint32_t MaxRate = 1'000'000;
 
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error("Invalid wave: " + what);
-}
-
-std::uint16_t Read16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-std::uint32_t Read32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
-           (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
 
 bool TagIs(std::span<const std::uint8_t> b, std::size_t at, std::string_view tag) {
@@ -47,16 +45,6 @@ std::string TagText(std::span<const std::uint8_t> b, std::size_t at) {
 
 void PutTag(std::vector<std::uint8_t>& out, std::string_view tag) {
     out.insert(out.end(), tag.begin(), tag.end());
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(static_cast<std::uint8_t>(v));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
 }
 
 }  // namespace

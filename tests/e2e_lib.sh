@@ -1,0 +1,48 @@
+# Shared by the end-to-end scripts: a work folder cleaned up on exit, failing with the logs,
+# and an X server of our own. Set E2E_NAME (and E2E_LOGS, a glob) before sourcing.
+# shellcheck shell=bash
+
+WORK=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+: "${E2E_LOGS:=*.log}"
+
+cleanup() {
+    if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+    if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null || true
+        wait "$XVFB_PID" 2>/dev/null || true
+    fi
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "$E2E_NAME: FAIL: $*" >&2
+    for log in "$WORK"/$E2E_LOGS; do
+        [ -s "$log" ] && { echo "--- $log" >&2; cat "$log" >&2; }
+    done
+    exit 1
+}
+step() { echo "$E2E_NAME: $*"; }
+
+need_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed"
+    done
+}
+
+# An X server on a display number it picks itself; exports DISPLAY.
+start_xvfb() {
+    mkfifo "$WORK/displayfd"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.out" 2>&1 &
+    XVFB_PID=$!
+    exec 4<"$WORK/displayfd"
+    local number=""
+    read -r -t 20 number <&4 || true
+    exec 4<&-
+    [ -n "$number" ] || fail "Xvfb did not start: $(cat "$WORK/xvfb.out")"
+    export DISPLAY=":$number"
+    unset WAYLAND_DISPLAY
+    step "Xvfb on $DISPLAY"
+}
