@@ -21,10 +21,10 @@ void TDXDraw::InitializeDisplay() {
     if (FInitialized) FinalizeDisplay();
     Switching = true;
     try {
-        const TSurfaceSpec spec = Backend.Start(FullScreen);
+        const TSurfaceFormat format = Backend.Start(FullScreen);
         SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, spec.Width, spec.Height, SDL_BITSPERPIXEL(spec.PixelFormat),
-                                           spec.PixelFormat);
+            SDL_CreateRGBSurfaceWithFormat(0, format.Width, format.Height, SDL_BITSPERPIXEL(format.PixelFormat),
+                                           format.PixelFormat);
         if (!surface) throw std::runtime_error(std::string("Cannot create the drawing surface: ") + SDL_GetError());
         if (Back) SDL_FreeSurface(Back);
         Back = surface;

@@ -7,7 +7,7 @@
 
 namespace velkaron {
 
-struct TSurfaceSpec {
+struct TSurfaceFormat {
     int Width = 0;
     int Height = 0;
     std::uint32_t PixelFormat = 0;  // an SDL_PIXELFORMAT_* value
@@ -18,7 +18,7 @@ public:
     virtual ~IDisplayBackend() = default;
     // Starts showing frames, in a window or taking the whole screen. Returns the back surface
     // wanted; throws a std::runtime_error when the mode cannot be had.
-    virtual TSurfaceSpec Start(bool fullScreen) = 0;
+    virtual TSurfaceFormat Start(bool fullScreen) = 0;
     virtual void Stop() = 0;
     // False while the output cannot take a frame (for example the window is being torn down).
     virtual bool Ready() = 0;

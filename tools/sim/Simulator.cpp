@@ -129,12 +129,12 @@ TOptions ParseArguments(const std::vector<std::string>& args) {
         } else if (arg == "--trace") {
             options.TraceFile = value();
         } else if (arg == "--shot") {
-            const std::string& spec = value();
-            const auto colon = spec.find(':');
-            if (colon == std::string::npos || !ParseInt(spec.substr(0, colon), 1, 100000000, number) ||
-                colon + 1 >= spec.size())
+            const std::string& shotArg = value();
+            const auto colon = shotArg.find(':');
+            if (colon == std::string::npos || !ParseInt(shotArg.substr(0, colon), 1, 100000000, number) ||
+                colon + 1 >= shotArg.size())
                 throw EScriptError("--shot needs FRAME:FILE.bmp");
-            options.Shots.push_back({static_cast<int>(number), spec.substr(colon + 1)});
+            options.Shots.push_back({static_cast<int>(number), shotArg.substr(colon + 1)});
         } else if (arg == "--dir") {
             options.Directory = value();
         } else if (arg == "--no-sound") {

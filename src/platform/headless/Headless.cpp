@@ -4,7 +4,7 @@
 
 namespace velkaron {
 
-TSurfaceSpec THeadlessDisplay::Start(bool fullScreen) {
+TSurfaceFormat THeadlessDisplay::Start(bool fullScreen) {
     ++Starts;
     if (fullScreen && FullScreenFails) throw std::runtime_error("Display mode cannot be changed (640x480 16bit)");
     FullScreen = fullScreen;

@@ -40,7 +40,7 @@ public:
     int Presented = 0;
     int Starts = 0;
 
-    TSurfaceSpec Start(bool fullScreen) override;
+    TSurfaceFormat Start(bool fullScreen) override;
     void Stop() override { Started = false; }
     bool Ready() override { return Started && Available; }
     void Present(SDL_Surface*) override { ++Presented; }

@@ -8,7 +8,7 @@
 
 namespace velkaron::sdl {
 
-TSurfaceSpec TSdlDisplay::Start(bool fullScreen) {
+TSurfaceFormat TSdlDisplay::Start(bool fullScreen) {
     if (fullScreen) {
         if (!Screen.EnterFullScreen()) throw std::runtime_error("Display mode cannot be changed (640x480 16bit)");
         // Drawn at the old mode's size and colour depth, then scaled to the screen's shape.

@@ -13,7 +13,7 @@ public:
 
     explicit TSdlDisplay(TSdlScreen& screen) : Screen(screen) {}
 
-    TSurfaceSpec Start(bool fullScreen) override;
+    TSurfaceFormat Start(bool fullScreen) override;
     void Stop() override { Started = false; }
     bool Ready() override { return Started && Screen.Shown(); }
     void Present(SDL_Surface* backSurface) override;
@@ -28,7 +28,7 @@ private:
 
     TSdlScreen& Screen;
     bool Started = false;
-    TSurfaceSpec Current;
+    TSurfaceFormat Current;
 };
 
 }  // namespace velkaron::sdl
