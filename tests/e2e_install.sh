@@ -134,23 +134,11 @@ start() {
     sleep 0.5
 }
 
-key() { xdotool key --clearmodifiers "$@"; }
-
 play_and_quit() {  # $1: run name; Enter starts a game, Esc ends the program, which must exit with 0
     key Return
     sleep 1
     kill -0 "$GAME_PID" 2>/dev/null || fail "$1: the game ended after Enter"
-    key Escape
-    local waited=0
-    while kill -0 "$GAME_PID" 2>/dev/null && [ "$waited" -lt 100 ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "$1: the game did not end within 10 s of Esc"
-    local code=0
-    wait "$GAME_PID" || code=$?
-    GAME_PID=""
-    [ "$code" -eq 0 ] || fail "$1: the game ended with status $code"
+    quit_with_escape "$1: "
 }
 
 table_in() {  # $1: run name, $2: folder that must hold a new, empty HiScore.tab

@@ -46,3 +46,20 @@ start_xvfb() {
     unset WAYLAND_DISPLAY
     step "Xvfb on $DISPLAY"
 }
+
+key() { xdotool key --clearmodifiers "$@"; }
+
+# Esc, then the game must end by itself within 10 s with status 0. $1: a prefix for failures.
+quit_with_escape() {
+    key Escape
+    local waited=0
+    while kill -0 "$GAME_PID" 2>/dev/null && [ "$waited" -lt 100 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    kill -0 "$GAME_PID" 2>/dev/null && fail "$1the game did not end within 10 s of Esc"
+    local code=0
+    wait "$GAME_PID" || code=$?
+    GAME_PID=""
+    [ "$code" -eq 0 ] || fail "$1the game ended with status $code"
+}

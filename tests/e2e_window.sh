@@ -60,22 +60,6 @@ shot() {  # $1: file name in BUILDDIR
     step "  screenshot $BUILDDIR/$1"
 }
 
-key() { xdotool key --clearmodifiers "$@"; }
-
-quit_game() {  # Esc, then the program must end by itself with status 0
-    key Escape
-    local waited=0
-    while kill -0 "$GAME_PID" 2>/dev/null && [ "$waited" -lt 100 ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end within 10 s of Esc"
-    local code=0
-    wait "$GAME_PID" || code=$?
-    GAME_PID=""
-    [ "$code" -eq 0 ] || fail "the game ended with status $code"
-}
-
 # --- First run: the window, a game started, Esc.
 step "first run"
 start_game play
@@ -86,7 +70,7 @@ key Return
 sleep 1
 alive "after Enter"
 shot e2e-play.png
-quit_game
+quit_with_escape ""
 [ -e "$WORK/play/HiScore.tab" ] || fail "HiScore.tab is gone"
 step "  exit status 0, HiScore.tab present"
 
@@ -136,7 +120,7 @@ shot e2e-about.png
 key Return
 sleep 0.3
 alive "after closing the About box"
-quit_game
+quit_with_escape ""
 step "  exit status 0"
 
 step "PASS"

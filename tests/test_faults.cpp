@@ -39,18 +39,10 @@ namespace velkaron {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
 using test::TTempDir;
+using test::WriteFile;
 using TBytes = std::vector<std::uint8_t>;
-
-TBytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const TBytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
 
 TBytes Record(const THiScoreTable& table) {
     const auto bytes = table.ToBytes();

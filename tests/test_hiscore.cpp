@@ -31,7 +31,9 @@ namespace velkaron {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
 using test::TTempDir;
+using test::WriteFile;
 using TBytes = std::vector<std::uint8_t>;
 
 // The file as another program would read it, with offsets of its own.
@@ -101,16 +103,6 @@ TRows Ladder() {
         rows[static_cast<std::size_t>(i)] = {"1/" + std::to_string(i + 1) + "/99", "P" + std::to_string(i + 1),
                                              100 - 10 * i};
     return rows;
-}
-
-TBytes ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return TBytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const TBytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 fs::path TablePath(const TTempDir& dir) {

@@ -14,6 +14,7 @@
 #include "Icons.h"
 #include "assets/Bmp.h"
 #include "assets/Catalogue.h"
+#include "support/TestSupport.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wall"
@@ -38,11 +39,6 @@ IndexedBitmap PlayerShip() {
     throw std::runtime_error("no PlayerShip in the catalogue");
 }
 
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 struct Pixel {
     int R, G, B, A;
 };
@@ -60,7 +56,7 @@ TEST(Icons, CommittedFilesAreDrawnFromTheShipOfToday) {
         const auto file = std::filesystem::path(VELKARON_ICON_DIR) / dimension / "apps" /
                           (std::string(make_assets::IconName) + ".png");
         ASSERT_TRUE(std::filesystem::exists(file)) << file;
-        EXPECT_TRUE(ReadFile(file) == make_assets::EncodePng(make_assets::RenderIcon(ship, size)))
+        EXPECT_TRUE(velkaron::test::ReadFile(file) == make_assets::EncodePng(make_assets::RenderIcon(ship, size)))
             << file << " is out of date: remake the icons with make_assets OUTDIR --icons packaging/icons/hicolor";
     }
 }

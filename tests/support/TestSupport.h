@@ -1,8 +1,10 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace velkaron::test {
 
@@ -18,5 +20,9 @@ public:
 private:
     std::filesystem::path FPath;
 };
+
+// A whole file's bytes (empty when it cannot be read), and a file replaced by these bytes.
+std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 
 }  // namespace velkaron::test
