@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "FuzzSupport.h"
+#include "shell/CodePage.h"
 #include "shell/HiScoreTable.h"
 
 using namespace velkaron;

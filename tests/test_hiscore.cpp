@@ -1,8 +1,6 @@
 // The high-score table: its 380-byte file, loading, saving, ranks, the code page and the name prompt.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,6 +22,7 @@
 #include "HeadlessGame.h"
 #include "actors/Enemies.h"
 #include "actors/Player.h"
+#include "shell/CodePage.h"
 #include "shell/HiScoreTable.h"
 #include "support/TestSupport.h"
 
@@ -118,51 +117,17 @@ std::vector<std::string> Listing(const fs::path& folder) {
     return names;
 }
 
-// Ways to make a save fail while something already stands at HiScore.tab. Root ignores
-// permissions, so only the last two fail for every user.
-enum class TBreak { FolderReadOnly, TableIsFolder, FileSizeLimit };
-
-// Ignoring SIGXFSZ turns an over-long write into an EFBIG error instead of killing the test.
-class TFileSizeLimit {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &Saved);
-        OldHandler = signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = Saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~TFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &Saved);
-        signal(SIGXFSZ, OldHandler);
-    }
-
-private:
-    rlimit Saved{};
-    sighandler_t OldHandler;
+// The situations a player's folder can be in when a name is saved.
+enum class TSituation {
+    FolderReadOnly,  // the file in it writable
+    TableIsFolder,
+    FileSizeLimit,        // the new file cannot grow to one record
+    FileWriteProtected,   // mode 444 in a writable folder
+    UnreadableAtStartUp,  // mode 000 when the game started
+    SymbolicLink,
+    FolderFlushFails,  // after the new file took the old one's place
+    FilesNamedLikeTemporaries,
 };
-
-std::string BreakName(const testing::TestParamInfo<TBreak>& info) {
-    switch (info.param) {
-        case TBreak::FolderReadOnly:
-            return "FolderReadOnly";
-        case TBreak::TableIsFolder:
-            return "TableIsFolder";
-        case TBreak::FileSizeLimit:
-            return "FileSizeLimit";
-    }
-    return "";
-}
-
-// Root writes into a read-only folder all the same.
-bool PermissionsBindUs(const fs::path& folder) {
-    chmod(folder.c_str(), 0555);
-    const fs::path probe = folder / "probe";
-    const bool written = static_cast<bool>(std::ofstream(probe));
-    fs::remove(probe);
-    chmod(folder.c_str(), 0755);
-    return !written;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The record
@@ -260,60 +225,6 @@ TEST(HiScoreRank, FirstRankWithALowerScore) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The code page
-
-TEST(HiScoreCodePage, ConvertsBothWays) {
-    const struct {
-        std::string Utf8;
-        std::string Cp1252;
-    } cases[] = {
-        {"Zo\xC3\xAB \xC3\x86r\xC3\xB8", "Zo\xEB \xC6r\xF8"},                    // Zoë Ærø
-        {"\xE2\x82\xAC \xC5\xA0 \xC5\xB8 \xE2\x84\xA2", "\x80 \x8A \x9F \x99"},  // € Š Ÿ ™
-        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},                              // “q”
-        {"\xC2\xA0\xC3\xBF", "\xA0\xFF"},
-        {"\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", "\x81\x8D\x8F\x90\x9D"},  // the five unassigned bytes
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(Utf8ToCp1252(c.Utf8), c.Cp1252) << c.Utf8;
-        EXPECT_EQ(Cp1252ToUtf8(c.Cp1252), c.Utf8) << c.Utf8;
-    }
-}
-
-TEST(HiScoreCodePage, EveryByteSurvivesTheRoundTrip) {
-    std::string all;
-    for (int c = 0; c < 256; ++c)
-        all.push_back(static_cast<char>(c));
-    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
-}
-
-TEST(HiScoreCodePage, WhatItCannotHoldBecomesQuestionMarks) {
-    const struct {
-        std::string Utf8;
-        std::string Cp1252;
-    } cases[] = {
-        {"\xD0\x96\xD0\xB0\xD0\xBA\xD0\xBB\xD0\xB8\xD0\xBD", "??????"},  // Жаклин
-        {"a\xF0\x9F\x98\x80z", "a?z"},                                   // outside the BMP
-        {"\xC2\x80", "?"},                                               // U+0080 is not the euro
-        {"\xC5\x81", "?"},                                               // Ł
-        {"a\xFF"
-         "b",
-         "a?b"},  // never valid in UTF-8
-        {"a\x80"
-         "b",
-         "a?b"},          // stray continuation
-        {"a\xC3", "a?"},  // cut off at the end
-        {"\xE2\x82"
-         "A",
-         "?A"},                        // cut off in the middle
-        {"\xC0\xAF", "??"},            // overlong '/'
-        {"\xED\xA0\x80", "???"},       // a surrogate
-        {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(Utf8ToCp1252(c.Utf8), c.Cp1252) << testing::PrintToString(c.Utf8);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Loading
 
 TEST(HiScoreLoad, FromTheFileAsItStands) {
@@ -396,20 +307,17 @@ TEST(HiScoreLoad, FailuresNameTheirCause) {
 
 TEST(HiScoreLoad, AnUnreadableFileIsAccessDenied) {
     TTempDir dir;
-    if (!PermissionsBindUs(dir.Path())) GTEST_SKIP() << "permissions do not bind this user";
-    WriteFile(TablePath(dir), BuildRecord(Ladder()));
-    chmod(TablePath(dir).c_str(), 0);
-    EXPECT_THROW(
-        {
-            try {
-                LoadHiScoreFile(dir.Path());
-            } catch (const EInOutError& e) {
-                EXPECT_STREQ(e.what(), "File access denied");
-                EXPECT_EQ(e.ErrorCode, EACCES);
-                throw;
-            }
-        },
-        EInOutError);
+    test::AsUnprivilegedUser(dir.Path(), [&] {
+        WriteFile(TablePath(dir), BuildRecord(Ladder()));
+        chmod(TablePath(dir).c_str(), 0);
+        try {
+            LoadHiScoreFile(dir.Path());
+            ADD_FAILURE() << "loading succeeded";
+        } catch (const EInOutError& e) {
+            EXPECT_STREQ(e.what(), "File access denied");
+            EXPECT_EQ(e.ErrorCode, EACCES);
+        }
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -439,73 +347,6 @@ TEST(HiScoreSave, CreatesTheFileWhenThereIsNone) {
     SaveHiScoreFile(THiScoreTable{}, dir.Path());
     EXPECT_EQ(ReadFile(TablePath(dir)), TBytes(380, 0));
 }
-
-TEST(HiScoreSave, ClearsTemporariesLeftByAKilledSaveButNotALiveOne) {
-    TTempDir dir;
-    const std::string live = "HiScore.tab." + std::to_string(getpid()) + ".1a2b";
-    const std::vector<std::string> others = {"HiScore.tab.bak", "HiScore.tab.12.notes", "HiScore.tabx.1.ab"};
-    WriteFile(dir.Path() / "HiScore.tab.2147483646.ff00", TBytes(100, 1));  // its writer is long gone
-    WriteFile(dir.Path() / live, TBytes(10, 2));
-    for (const auto& name : others)
-        WriteFile(dir.Path() / name, TBytes(3, 3));
-    SaveHiScoreFile(THiScoreTable{}, dir.Path());
-    std::vector<std::string> expected = others;
-    expected.push_back("HiScore.tab");
-    expected.push_back(live);
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(Listing(dir.Path()), expected);
-}
-
-class HiScoreSaveFailure : public testing::TestWithParam<TBreak> {};
-
-// Whatever goes wrong, the old file stays whole and no temporary file is left.
-TEST_P(HiScoreSaveFailure, LeavesTheOldFileAsItWas) {
-    TTempDir dir;
-    TBytes before;
-    std::string expected = "File access denied";
-    switch (GetParam()) {
-        case TBreak::FolderReadOnly:
-            if (!PermissionsBindUs(dir.Path())) GTEST_SKIP() << "permissions do not bind this user";
-            before = BuildRecord(Ladder());
-            WriteFile(TablePath(dir), before);
-            chmod(dir.Path().c_str(), 0555);
-            break;
-        case TBreak::TableIsFolder:
-            fs::create_directory(TablePath(dir));
-            WriteFile(TablePath(dir) / "keep", {1, 2, 3});
-            break;
-        case TBreak::FileSizeLimit:
-            before = BuildRecord(Ladder());
-            WriteFile(TablePath(dir), before);
-            expected = "I/O error " + std::to_string(EFBIG);
-            break;
-    }
-    const auto listing = Listing(dir.Path());
-
-    std::optional<EInOutError> error;
-    {
-        std::optional<TFileSizeLimit> limit;
-        if (GetParam() == TBreak::FileSizeLimit) limit.emplace(100);
-        try {
-            SaveHiScoreFile(THiScoreTable{}, dir.Path());
-        } catch (const EInOutError& e) {
-            error = e;
-        }
-    }
-    chmod(dir.Path().c_str(), 0755);
-
-    ASSERT_TRUE(error) << "the save succeeded";
-    EXPECT_EQ(error->what(), expected);
-    EXPECT_EQ(Listing(dir.Path()), listing);
-    if (GetParam() == TBreak::TableIsFolder)
-        EXPECT_EQ(ReadFile(TablePath(dir) / "keep"), (TBytes{1, 2, 3}));
-    else
-        EXPECT_EQ(ReadFile(TablePath(dir)), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Each, HiScoreSaveFailure,
-                         testing::Values(TBreak::FolderReadOnly, TBreak::TableIsFolder, TBreak::FileSizeLimit),
-                         BreakName);
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and the name prompt, through the game
@@ -719,74 +560,128 @@ TEST(HiScoreEntry, TheFramesStopWhileTheNameIsAsked) {
     EXPECT_TRUE(form.DXTimer.Enabled());
 }
 
-class HiScoreEntryFailure : public testing::TestWithParam<TBreak> {};
+struct TSaveCase {
+    TSituation Situation;
+    const char* Name;
+    const char* Error;    // the error box the save shows; nullptr: the entry is saved
+    bool LaterSaveWorks;  // once the cause is gone, for a failed save
+};
 
-// The save fails: the error is shown, the game goes on, and the entry stays in memory until a
-// save works.
-TEST_P(HiScoreEntryFailure, TheGameGoesOnAndKeepsTheEntry) {
-    TTempDir dir;
-    TBytes before = BuildRecord(Ladder());
-    std::string expected = "File access denied";
-    switch (GetParam()) {
-        case TBreak::FolderReadOnly:
-            if (!PermissionsBindUs(dir.Path())) GTEST_SKIP() << "permissions do not bind this user";
-            WriteFile(TablePath(dir), before);
-            break;
-        case TBreak::TableIsFolder:
-            fs::create_directory(TablePath(dir));
-            WriteFile(TablePath(dir) / "keep", {1, 2, 3});
-            break;
-        case TBreak::FileSizeLimit:
-            WriteFile(TablePath(dir), before);
-            expected = "I/O error " + std::to_string(EFBIG);
-            break;
-    }
-    auto game = StartIn(dir.Path());
-    TMainForm& form = game->F();
-    game->Window.Boxes.clear();  // a folder in the table's place was reported at start-up
-    if (GetParam() == TBreak::FolderReadOnly) chmod(dir.Path().c_str(), 0555);
-    const auto listing = Listing(dir.Path());
-
-    form.Score = 500;
-    game->Window.Answers.push_back("Keeper");
-    {
-        std::optional<TFileSizeLimit> limit;
-        if (GetParam() == TBreak::FileSizeLimit) limit.emplace(100);
-        form.EnterHiScore();
-    }
-    chmod(dir.Path().c_str(), 0755);
-
-    const auto errors = BoxesOfKind(game->Window, "error");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].Caption, "Velkaron1");
-    EXPECT_EQ(errors[0].Text, expected);
-    EXPECT_TRUE(form.DXTimer.Enabled());
-    const int presented = game->Display.Presented;
-    game->Frames(3);
-    EXPECT_EQ(game->Display.Presented, presented + 3) << "the frames did not go on";
-
-    EXPECT_EQ(form.HiScore.Names[0].Bytes(), "Keeper");
-    EXPECT_EQ(form.HiScore.Scores[0], 500);
-    EXPECT_EQ(Listing(dir.Path()), listing);
-    if (GetParam() == TBreak::TableIsFolder) {
-        EXPECT_EQ(ReadFile(TablePath(dir) / "keep"), (TBytes{1, 2, 3}));
-        return;
-    }
-    EXPECT_EQ(ReadFile(TablePath(dir)), before);
-
-    // The next save that works writes the kept entry too.
-    form.Score = 300;
-    game->Window.Answers.push_back("Second");
-    form.EnterHiScore();
-    const TRows file = ParseRecord(ReadFile(TablePath(dir)));
-    EXPECT_EQ(file[0].Name, "Keeper");
-    EXPECT_EQ(file[1].Name, "Second");
-    EXPECT_EQ(file[2].Score, 100);
+void PrintTo(const TSaveCase& c, std::ostream* out) {
+    *out << c.Name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, HiScoreEntryFailure,
-                         testing::Values(TBreak::FolderReadOnly, TBreak::TableIsFolder, TBreak::FileSizeLimit),
-                         BreakName);
+class HiScoreEntrySave : public testing::TestWithParam<TSaveCase> {};
+
+// The entry is saved, or the error is shown, the file stays as it was, the game goes on and the
+// entry is kept in memory until a save works. As a player would, the game runs as an unprivileged
+// user: root passes every permission check.
+TEST_P(HiScoreEntrySave, SavedOrShownAndKept) {
+    const TSaveCase& c = GetParam();
+    TTempDir dir;
+    test::AsUnprivilegedUser(dir.Path(), [&] {
+        const fs::path table = TablePath(dir);
+        const TBytes before = BuildRecord(Ladder());
+        fs::path holder = table;  // where the scores are
+        switch (c.Situation) {
+            case TSituation::TableIsFolder:
+                fs::create_directory(table);
+                holder = table / "keep";
+                WriteFile(holder, {1, 2, 3});
+                break;
+            case TSituation::FileWriteProtected:
+            case TSituation::UnreadableAtStartUp:
+                WriteFile(table, before);
+                chmod(table.c_str(), c.Situation == TSituation::FileWriteProtected ? 0444 : 0);
+                break;
+            case TSituation::SymbolicLink:
+                fs::create_directory(dir.Path() / "real");
+                holder = dir.Path() / "real" / "scores";
+                WriteFile(holder, before);
+                fs::create_symlink("real/scores", table);
+                break;
+            case TSituation::FilesNamedLikeTemporaries:
+                WriteFile(table, before);
+                WriteFile(dir.Path() / "HiScore.tab.2024.1", {7});
+                WriteFile(dir.Path() / "HiScore.tab.20241231.1", {7});
+                break;
+            default:
+                WriteFile(table, before);
+        }
+        const TBytes held = ReadFile(holder);
+        auto game = StartIn(dir.Path());
+        TMainForm& form = game->F();
+        game->Window.Boxes.clear();  // what start-up could not read was reported then
+        if (c.Situation == TSituation::FolderReadOnly) chmod(dir.Path().c_str(), 0555);
+        const auto listing = Listing(dir.Path());
+
+        form.Score = 500;
+        game->Window.Answers.push_back("Keeper");
+        {
+            std::optional<test::TFileSizeLimit> limit;
+            if (c.Situation == TSituation::FileSizeLimit) limit.emplace(100);
+            std::optional<test::TFailingFolderSync> failingSync;
+            if (c.Situation == TSituation::FolderFlushFails) failingSync.emplace();
+            form.EnterHiScore();
+        }
+        chmod(dir.Path().c_str(), 0755);
+
+        const auto errors = BoxesOfKind(game->Window, "error");
+        if (c.Error) {
+            ASSERT_EQ(errors.size(), 1u);
+            EXPECT_EQ(errors[0].Caption, "Velkaron1");
+            EXPECT_EQ(errors[0].Text, c.Error);
+        } else {
+            EXPECT_TRUE(errors.empty()) << errors.front().Text;
+        }
+        EXPECT_TRUE(form.DXTimer.Enabled());
+        const int presented = game->Display.Presented;
+        game->Frames(3);
+        EXPECT_EQ(game->Display.Presented, presented + 3) << "the frames did not go on";
+
+        EXPECT_EQ(form.HiScore.Names[0].Bytes(), "Keeper");
+        EXPECT_EQ(form.HiScore.Scores[0], 500);
+        EXPECT_EQ(Listing(dir.Path()), listing);
+        if (c.Situation == TSituation::SymbolicLink) {
+            EXPECT_TRUE(fs::is_symlink(table));
+        }
+        const auto record = form.HiScore.ToBytes();
+        if (!c.Error) {
+            EXPECT_EQ(ReadFile(holder), TBytes(record.begin(), record.end()));
+            return;
+        }
+        EXPECT_EQ(ReadFile(holder), held);
+
+        // The cause goes away; the next save that works writes the kept entry too.
+        if (c.Situation == TSituation::TableIsFolder) fs::remove_all(table);
+        chmod(table.c_str(), 0644);
+        form.Score = 300;
+        game->Window.Answers.push_back("Second");
+        form.EnterHiScore();
+        if (c.LaterSaveWorks) {
+            const TRows file = ParseRecord(ReadFile(table));
+            EXPECT_EQ(file[0].Name, "Keeper");
+            EXPECT_EQ(file[1].Name, "Second");
+            EXPECT_EQ(RowsOf(form.HiScore), file);
+        } else {
+            // A file that was never read holds scores the table lacks: it is never replaced.
+            EXPECT_EQ(BoxesOfKind(game->Window, "error").size(), 2u);
+            EXPECT_EQ(ReadFile(table), before);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Each, HiScoreEntrySave,
+    testing::Values(TSaveCase{TSituation::FolderReadOnly, "FolderReadOnly", nullptr, false},
+                    TSaveCase{TSituation::TableIsFolder, "TableIsFolder", "File access denied", true},
+                    TSaveCase{TSituation::FileSizeLimit, "FileSizeLimit", "I/O error 27", true},
+                    TSaveCase{TSituation::FileWriteProtected, "FileWriteProtected", "File access denied", true},
+                    TSaveCase{TSituation::UnreadableAtStartUp, "UnreadableAtStartUp", "File access denied", false},
+                    TSaveCase{TSituation::SymbolicLink, "SymbolicLink", nullptr, false},
+                    TSaveCase{TSituation::FolderFlushFails, "FolderFlushFails", nullptr, false},
+                    TSaveCase{TSituation::FilesNamedLikeTemporaries, "FilesNamedLikeTemporaries", nullptr, false}),
+    [](const testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
 // A whole game

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "actors/Backdrop.h"
+#include "shell/CodePage.h"
 #include "shell/MainForm.h"
 #include "shell/SpawnSchedule.h"
 

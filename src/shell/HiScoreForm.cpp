@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
+#include "shell/CodePage.h"
 #include "shell/MainForm.h"
 
 namespace velkaron {
@@ -36,7 +37,7 @@ private:
 
 void TMainForm::LoadHiScore() {
     HiScore = THiScoreTable{};
-    HiScore = LoadHiScoreFile(Platform.WorkingDirectory);
+    HiScore = HiScoreFile.Load(Platform.WorkingDirectory);
 }
 
 void TMainForm::EnterHiScore() {
@@ -63,7 +64,7 @@ void TMainForm::EnterHiScore() {
     // A failed save is shown and the game goes on; the entry stays in memory and reaches the
     // file with the next save that works.
     try {
-        SaveHiScoreFile(HiScore, Platform.WorkingDirectory);
+        HiScoreFile.Save(HiScore);
     } catch (const EInOutError& e) {
         Application.ShowException(e);
     }

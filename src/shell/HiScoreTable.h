@@ -4,9 +4,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
+
+#include "platform/InOutError.h"
 
 namespace velkaron {
 
@@ -22,15 +24,9 @@ struct TShortString {
     // Stores the first N bytes of a Windows-1252 string; the slots after it keep their bytes.
     void Assign(const std::string& cp1252) {
         Length = static_cast<std::uint8_t>(cp1252.size() < N ? cp1252.size() : N);
-        for (std::size_t i = 0; i < Length; ++i) Chars[i] = static_cast<std::uint8_t>(cp1252[i]);
+        for (std::size_t i = 0; i < Length; ++i)
+            Chars[i] = static_cast<std::uint8_t>(cp1252[i]);
     }
-};
-
-// A file step that failed; the message names the cause ("File access denied", "Disk full", ...).
-class EInOutError : public std::runtime_error {
-public:
-    EInOutError(const std::string& message, int errorCode) : std::runtime_error(message), ErrorCode(errorCode) {}
-    int ErrorCode;
 };
 
 struct THiScoreTable {
@@ -56,9 +52,17 @@ THiScoreTable LoadHiScoreFile(const std::filesystem::path& folder);
 // Replaces the file as a whole (never leaves it torn or empty); throws EInOutError.
 void SaveHiScoreFile(const THiScoreTable& table, const std::filesystem::path& folder);
 
-// Names and stamps are Windows-1252 in the table and UTF-8 on screen and at the keyboard.
-std::string Cp1252ToUtf8(const std::string& cp1252);
-// A character the code page cannot hold becomes '?'.
-std::string Utf8ToCp1252(const std::string& utf8);
+// HiScore.tab as the game keeps it: loaded at start-up, saved after each entry. A file that start-up
+// found but could not read holds scores the table never saw, so it is never replaced: every save
+// fails with the error start-up had.
+class THiScoreFile {
+public:
+    THiScoreTable Load(const std::filesystem::path& folder);
+    void Save(const THiScoreTable& table) const;
+
+private:
+    std::filesystem::path Folder{"."};
+    std::optional<EInOutError> Unread;
+};
 
 }  // namespace velkaron

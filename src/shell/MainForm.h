@@ -125,6 +125,8 @@ private:
     void DrawHiScoreView(TCanvas& canvas);
     void DrawTitleScreen(TCanvas& canvas);
     void Close();
+
+    THiScoreFile HiScoreFile;  // where HiScore is kept
 };
 
 // The form of the engine's owner, for actors.
