@@ -112,11 +112,7 @@ TEST_P(DurableFileSituation, ReplacesTheContentOrChangesNothing) {
         }
         chmod(folder.c_str(), 0755);
 
-        if (situation.Error) {
-            EXPECT_EQ(error.value_or("(replaced)"), situation.Error);
-        } else {
-            EXPECT_EQ(error.value_or("(replaced)"), "(replaced)");
-        }
+        EXPECT_EQ(error.value_or("(replaced)"), situation.Error ? situation.Error : "(replaced)");
         EXPECT_EQ(Tree(folder), expected);
     });
 }
