@@ -211,6 +211,12 @@ std::string RunSoak(std::uint32_t seed, int frames, TSoakReport& report) {
     };
     bool playing = false;
     for (int frame = 1; frame <= frames; ++frame) {
+        // What the headless services record is looked at frame by frame and dropped, so a run of
+        // any length keeps the same memory.
+        game.Sound.Started.clear();
+        game.Window.Boxes.clear();
+        const int presented = game.Display.Presented;
+        const bool wasOver = form.GameOver;
         const std::vector<std::string>& lines = input.Lines(frame);
         for (const std::string& text : lines) {
             const std::optional<TScriptLine> line = ParseScriptLine(text, ++report.ScriptLines);
@@ -224,12 +230,6 @@ std::string RunSoak(std::uint32_t seed, int frames, TSoakReport& report) {
             if (answer && game.Window.Answers.size() >= MaxWaitingAnswers) continue;
             simulator.Apply(*line);
         }
-        // What the headless services record is looked at frame by frame and dropped, so a run of
-        // any length keeps the same memory.
-        game.Sound.Started.clear();
-        game.Window.Boxes.clear();
-        const int presented = game.Display.Presented;
-        const bool wasOver = form.GameOver;
         simulator.Step(frame, nullptr);
         report.Frames = frame;
 
