@@ -1,9 +1,12 @@
 // The simulator's script, options and trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <streambuf>
 
 #include "Simulator.h"
 #include "support/TestSupport.h"
@@ -45,6 +48,85 @@ TEST(SimScript, ABadLineIsAnErrorNamingItsLineNumber) {
         } catch (const EScriptError& e) {
             EXPECT_NE(std::string(e.what()).find("line 3"), std::string::npos) << e.what();
         }
+    }
+}
+
+TEST(SimScript, AnAnswerIsTheRestOfItsLineExactly) {
+    const struct {
+        const char* Line;
+        const char* Text;
+    } cases[] = {
+        {"1 answer Bob  ", "Bob  "},      // names may end in blanks
+        {"1 answer    ", "   "},          // or be nothing but blanks
+        {"1 answer Bob \r", "Bob "},      // a CRLF line end is not part of it
+        {"1 answer\tBob\t", "Bob\t"},     // a tab after the verb separates like a space
+        {"  1   answer  # x ", " # x "},  // one blank after the verb, the rest kept
+        {"1 answer", ""},
+        {"1 answer \r", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Line);
+        const auto lines = ParseScript(std::string(c.Line) + "\n");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].Verb, TVerb::Answer);
+        EXPECT_EQ(lines[0].Text, c.Text);
+    }
+}
+
+TEST(SimScript, HostileLinesAreRejectedWithTheirCause) {
+    using namespace std::string_literals;
+    const std::string longest = "2 answer " + std::string(MaxScriptLine - 9, 'a');
+    const struct {
+        std::string Script;
+        const char* Error;
+    } cases[] = {
+        {"1 press Enter\n2 hold Sp\0ace\n"s, "script line 2: a NUL byte"},
+        {"1 answer Bo\0b\n"s, "script line 1: a NUL byte"},
+        {"# fine\n# \0\n"s, "script line 2: a NUL byte"},
+        {"1 press Enter\n" + longest + "a\n", "script line 2: longer than 4096 bytes"},
+        {"1 press Enter\n" + longest + "\n", nullptr},  // the longest line there may be
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Error ? c.Error : "accepted");
+        try {
+            ParseScript(c.Script);
+            EXPECT_EQ(c.Error, nullptr) << "accepted";
+        } catch (const EScriptError& e) {
+            EXPECT_EQ(std::string(e.what()), c.Error ? c.Error : "");
+        }
+    }
+}
+
+// Bytes without end, as /dev/zero gives them.
+class TEndlessInput : public std::streambuf {
+public:
+    explicit TEndlessInput(char fill) { std::fill(std::begin(Block), std::end(Block), fill); }
+    std::size_t Served = 0;
+
+protected:
+    int_type underflow() override {
+        if (Served >= (64u << 20)) return traits_type::eof();  // the test's own stop, should the reader not stop
+        Served += sizeof Block;
+        setg(Block, Block, Block + sizeof Block);
+        return traits_type::to_int_type(Block[0]);
+    }
+
+private:
+    char Block[4096];
+};
+
+TEST(SimScript, AnEndlessLineEndsAtTheLimitWithoutReadingOn) {
+    for (const char fill : {'\0', '1', '\r'}) {
+        SCOPED_TRACE(static_cast<int>(fill));
+        TEndlessInput endless(fill);
+        std::istream in(&endless);
+        try {
+            ParseScript(in);
+            ADD_FAILURE() << "accepted";
+        } catch (const EScriptError& e) {
+            EXPECT_STREQ(e.what(), "script line 1: longer than 4096 bytes");
+        }
+        EXPECT_LE(endless.Served, 2 * MaxScriptLine);
     }
 }
 
@@ -122,4 +204,43 @@ TEST(SimProgram, EscapeEndsTheRunAndAShotIsWritten) {
     int lines = 0;
     for (std::string line; std::getline(trace, line);) ++lines;
     EXPECT_EQ(lines, 4);
+}
+
+// The program's own input and output gone wrong: status 2 and nothing run for a script it cannot
+// take, status 1 for a trace it cannot write, and the cause on standard error either way.
+TEST(SimProgram, HostileScriptsAndTracesEndWithTheirCause) {
+    test::TTempDir dir;
+    std::ofstream(dir.Path() / "nul.txt") << std::string("1 press Enter\n2 hold Sp\0ace\n", 28);
+    const std::string folder = dir.Path().string();
+    const struct {
+        std::string Args;
+        int Status;
+        std::string Error;
+    } cases[] = {
+        {"--script /dev/zero", 2, "velkaron-sim: script line 1: longer than 4096 bytes\n"},
+        {"--script " + folder, 2, "velkaron-sim: cannot read script " + folder + ": it is a folder\n"},
+        {"--script " + folder + "/nul.txt", 2, "velkaron-sim: script line 2: a NUL byte\n"},
+        {"--script " + folder + "/none.txt", 2,
+         "velkaron-sim: cannot read script " + folder + "/none.txt: No such file or directory\n"},
+        {"--trace /dev/full --frames 1000", 1, "velkaron-sim: cannot write trace /dev/full: No space left on device\n"},
+        {"--trace - >/dev/full", 1, "velkaron-sim: cannot write trace to standard output: No space left on device\n"},
+        {"--trace " + folder + "/none/trace.jsonl", 1,
+         "velkaron-sim: cannot write trace " + folder + "/none/trace.jsonl: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Args);
+        test::TTempDir run;
+        const auto err = run.Path() / "err.txt";
+        // timeout only stops a reader that never ends; a working one is done at once.
+        const std::string command = "timeout 120 " + std::string(VELKARON_SIM) + " --frames 3 --seed 1 --dir " +
+                                    run.Path().string() + " " + c.Args + " 2>" + err.string();
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.Status);
+        const auto message = test::ReadFile(err);
+        EXPECT_EQ(std::string(message.begin(), message.end()), c.Error);
+        if (c.Status == 2) {
+            EXPECT_FALSE(std::filesystem::exists(run.Path() / "HiScore.tab"));  // nothing ran
+        }
+    }
 }

@@ -32,6 +32,9 @@ TEST(Soak, TwentyThousandFramesOfRandomInputKeepEveryInvariant) {
     EXPECT_GT(report.ScreenSwitches, 0);
     EXPECT_GT(report.MostPlayerShots, 0);
     EXPECT_GT(report.MostEnemyShots, 0);
+    // The input is made as the run goes and the records are dropped each frame, so nothing grows
+    // with the length of the run.
+    EXPECT_LE(report.MostHeld, 40);
 }
 
 // Each invariant, broken on purpose in a running game, is named by the check.

@@ -3,8 +3,13 @@
 #include <SDL2/SDL_surface.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -49,64 +54,109 @@ int KeyByName(const std::string& name) {
     return 0;
 }
 
-std::vector<TScriptLine> ParseScript(const std::string& text) {
+std::optional<TScriptLine> ParseScriptLine(std::string_view line, int number) {
+    const auto fail = [&](const std::string& why) {
+        throw EScriptError("script line " + std::to_string(number) + ": " + why);
+    };
+    if (line.size() > MaxScriptLine) fail("longer than " + std::to_string(MaxScriptLine) + " bytes");
+    // A NUL would cut the error text short, or end up inside a name.
+    if (line.find('\0') != std::string_view::npos) fail("a NUL byte");
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);  // CRLF line ends
+
+    const std::string trimmed = Trim(std::string(line));
+    if (trimmed.empty() || trimmed[0] == '#') return std::nullopt;
+
+    std::istringstream words(trimmed);
+    std::string frameWord, verb;
+    words >> frameWord >> verb;
+    long long frame = 0;
+    if (!ParseInt(frameWord, 1, std::numeric_limits<int>::max(), frame)) fail("bad frame number '" + frameWord + "'");
+    if (verb.empty()) fail("missing verb");
+
+    TScriptLine entry;
+    entry.Frame = static_cast<int>(frame);
+    if (verb == "answer") {
+        // The answer is the rest of the line after the one blank that follows the verb, taken as it is:
+        // blanks at either end and '#' are part of the name.
+        const auto isBlank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+        std::size_t at = 0;
+        for (int word = 0; word < 2; ++word) {
+            while (at < line.size() && isBlank(line[at]))
+                ++at;
+            while (at < line.size() && !isBlank(line[at]))
+                ++at;
+        }
+        if (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        entry.Verb = TVerb::Answer;
+        entry.Text = std::string(line.substr(at));
+        return entry;
+    }
+    std::string rest;
+    std::getline(words, rest);
+    // Everything else may carry a trailing comment.
+    if (auto hash = rest.find('#'); hash != std::string::npos) rest = rest.substr(0, hash);
+    rest = Trim(rest);
+    if (verb == "hold" || verb == "release" || verb == "press") {
+        entry.Verb = verb == "hold" ? TVerb::Hold : verb == "release" ? TVerb::Release : TVerb::Press;
+        entry.Key = KeyByName(rest);
+        if (entry.Key == 0) fail("unknown key '" + rest + "'");
+    } else if (verb == "cancel" || verb == "deactivate" || verb == "activate") {
+        if (!rest.empty()) fail("'" + verb + "' takes no argument");
+        entry.Verb = verb == "cancel" ? TVerb::Cancel : verb == "deactivate" ? TVerb::Deactivate : TVerb::Activate;
+    } else if (verb == "display") {
+        if (rest == "off")
+            entry.Verb = TVerb::DisplayOff;
+        else if (rest == "on")
+            entry.Verb = TVerb::DisplayOn;
+        else
+            fail("display takes 'on' or 'off'");
+    } else {
+        fail("unknown verb '" + verb + "'");
+    }
+    return entry;
+}
+
+std::vector<TScriptLine> ParseScript(std::istream& in) {
     std::vector<TScriptLine> lines;
-    std::istringstream in(text);
-    std::string raw;
-    int number = 0;
-    while (std::getline(in, raw)) {
-        ++number;
-        const auto fail = [&](const std::string& why) {
-            throw EScriptError("script line " + std::to_string(number) + ": " + why);
-        };
-        std::string line = raw;
-        // An answer is the rest of its line, so a '#' inside it is text, not a comment.
-        std::string trimmed = Trim(line);
-        if (trimmed.empty() || trimmed[0] == '#') continue;
-
-        std::istringstream words(trimmed);
-        std::string frameWord, verb;
-        words >> frameWord >> verb;
-        long long frame = 0;
-        if (!ParseInt(frameWord, 1, std::numeric_limits<int>::max(), frame)) fail("bad frame number '" + frameWord + "'");
-        if (verb.empty()) fail("missing verb");
-        std::string rest;
-        std::getline(words, rest);
-        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
-
-        TScriptLine entry;
-        entry.Frame = static_cast<int>(frame);
-        if (verb == "answer") {
-            entry.Verb = TVerb::Answer;
-            entry.Text = rest;
-            lines.push_back(entry);
-            continue;
+    std::streambuf& input = *in.rdbuf();
+    using Traits = std::streambuf::traits_type;
+    std::string line;
+    for (int number = 1;; ++number) {
+        // Never more than one line's limit is held, so an endless line ends at its limit.
+        line.clear();
+        auto c = input.sbumpc();
+        for (; !Traits::eq_int_type(c, Traits::eof()) && c != '\n'; c = input.sbumpc()) {
+            if (line.size() > MaxScriptLine) break;
+            line += Traits::to_char_type(c);
         }
-        // Everything else may carry a trailing comment.
-        if (auto hash = rest.find('#'); hash != std::string::npos) rest = rest.substr(0, hash);
-        rest = Trim(rest);
-        if (verb == "hold" || verb == "release" || verb == "press") {
-            entry.Verb = verb == "hold" ? TVerb::Hold : verb == "release" ? TVerb::Release : TVerb::Press;
-            entry.Key = KeyByName(rest);
-            if (entry.Key == 0) fail("unknown key '" + rest + "'");
-        } else if (verb == "cancel" || verb == "deactivate" || verb == "activate") {
-            if (!rest.empty()) fail("'" + verb + "' takes no argument");
-            entry.Verb = verb == "cancel" ? TVerb::Cancel : verb == "deactivate" ? TVerb::Deactivate : TVerb::Activate;
-        } else if (verb == "display") {
-            if (rest == "off")
-                entry.Verb = TVerb::DisplayOff;
-            else if (rest == "on")
-                entry.Verb = TVerb::DisplayOn;
-            else
-                fail("display takes 'on' or 'off'");
-        } else {
-            fail("unknown verb '" + verb + "'");
-        }
-        lines.push_back(entry);
+        const bool last = Traits::eq_int_type(c, Traits::eof());
+        if (last && line.empty()) break;
+        if (auto entry = ParseScriptLine(line, number)) lines.push_back(std::move(*entry));
+        if (last) break;
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const TScriptLine& a, const TScriptLine& b) { return a.Frame < b.Frame; });
     return lines;
+}
+
+std::vector<TScriptLine> ParseScript(const std::string& text) {
+    std::istringstream in(text);
+    return ParseScript(in);
+}
+
+std::vector<TScriptLine> ReadScriptFile(const std::string& path) {
+    const auto fail = [&](const std::string& why) { throw EScriptError("cannot read script " + path + ": " + why); };
+    std::error_code ec;
+    // A folder opens like a file and reads as nothing; it must not pass for an empty script.
+    if (std::filesystem::is_directory(path, ec)) fail("it is a folder");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail(std::strerror(errno));
+    try {
+        return ParseScript(in);
+    } catch (const std::ios_base::failure& e) {
+        fail(e.code().message());
+    }
+    return {};
 }
 
 TOptions ParseArguments(const std::vector<std::string>& args) {
@@ -170,30 +220,37 @@ TSimulator::TSimulator(const TOptions& options, std::vector<TScriptLine> script)
 void TSimulator::Step(int frame, std::ostream* trace) {
     Sounds.clear();
     Texts.clear();
-    while (NextLine < Script.size() && Script[NextLine].Frame <= frame) {
-        const TScriptLine& line = Script[NextLine++];
-        switch (line.Verb) {
-            case TVerb::Hold: Game.Hold(line.Key); break;
-            case TVerb::Release: Game.Release(line.Key); break;
-            case TVerb::Press: Game.Press(line.Key); break;
-            case TVerb::Answer: Game.Window.Answers.emplace_back(line.Text); break;
-            case TVerb::Cancel: Game.Window.Answers.emplace_back(std::nullopt); break;
-            case TVerb::Deactivate: Game.Input.IsActive = false; break;
-            case TVerb::Activate: Game.Input.IsActive = true; break;
-            case TVerb::DisplayOff: Game.Display.Available = false; break;
-            case TVerb::DisplayOn: Game.Display.Available = true; break;
-        }
-    }
+    while (NextLine < Script.size() && Script[NextLine].Frame <= frame)
+        Apply(Script[NextLine++]);
     if (!Game.Window.Closed) Game.Frame();
-    if (trace) WriteTrace(*trace, frame);
+    if (trace) {
+        WriteTrace(*trace, frame);
+        // A trace that cannot be written ends the run rather than running on for nothing.
+        if (!*trace) throw std::runtime_error("cannot write the trace");
+    }
     for (const TShot& shot : Options.Shots)
         if (shot.Frame == frame && Game.Form && Game.Form->DXDraw.Surface())
             if (SDL_SaveBMP(Game.Form->DXDraw.Surface(), shot.File.c_str()) != 0)
                 throw std::runtime_error("cannot write " + shot.File + ": " + SDL_GetError());
 }
 
+void TSimulator::Apply(const TScriptLine& line) {
+    switch (line.Verb) {
+        case TVerb::Hold: Game.Hold(line.Key); break;
+        case TVerb::Release: Game.Release(line.Key); break;
+        case TVerb::Press: Game.Press(line.Key); break;
+        case TVerb::Answer: Game.Window.Answers.emplace_back(line.Text); break;
+        case TVerb::Cancel: Game.Window.Answers.emplace_back(std::nullopt); break;
+        case TVerb::Deactivate: Game.Input.IsActive = false; break;
+        case TVerb::Activate: Game.Input.IsActive = true; break;
+        case TVerb::DisplayOff: Game.Display.Available = false; break;
+        case TVerb::DisplayOn: Game.Display.Available = true; break;
+    }
+}
+
 void TSimulator::Run(std::ostream* trace) {
-    for (int frame = 1; frame <= Options.Frames && !Game.Window.Closed; ++frame) Step(frame, trace);
+    for (int frame = 1; frame <= Options.Frames && !Game.Window.Closed; ++frame)
+        Step(frame, trace);
 }
 
 std::string JsonNumber(double value) {

@@ -1,11 +1,14 @@
 // velkaron-sim: the game's own code driven headless from a script, one JSON trace line a frame.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "HeadlessGame.h"
@@ -26,8 +29,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Throws EScriptError naming the line number of the first bad line.
+// The most bytes a script line may hold, its line end left out.
+constexpr std::size_t MaxScriptLine = 4096;
+
+// One line (without its '\n') numbered for the error message: nothing for a blank or comment line.
+// Throws EScriptError naming the line when it is bad, too long or holds a NUL byte.
+std::optional<TScriptLine> ParseScriptLine(std::string_view line, int number);
+// Reads a script one line at a time, in frame order. Throws EScriptError naming the line number
+// of the first bad line; read errors of the stream come through as std::ios_base::failure.
+std::vector<TScriptLine> ParseScript(std::istream& in);
 std::vector<TScriptLine> ParseScript(const std::string& text);
+// The script in a file. Throws EScriptError for a bad line or a file that cannot be read.
+std::vector<TScriptLine> ReadScriptFile(const std::string& path);
 // The virtual-key code of a script key name, or 0.
 int KeyByName(const std::string& name);
 
@@ -58,6 +71,8 @@ public:
     void Run(std::ostream* trace);
     // One frame: the script's lines for it, the frame, and its trace line.
     void Step(int frame, std::ostream* trace);
+    // Carries out one instruction now, as the script's lines are before their frame.
+    void Apply(const TScriptLine& line);
     void WriteTrace(std::ostream& out, int frame);
 
 private:

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -25,6 +26,7 @@ namespace {
 constexpr int MaxActors = 300;  // far above anything the timetable can put on the playfield
 constexpr int MaxPlayerShots = 8;
 constexpr int MaxGunshipShots = 2;
+constexpr std::size_t MaxWaitingAnswers = 8;
 
 std::string Outside(std::string_view name, double value, int low, int high) {
     return std::string(name) + " " + JsonNumber(value) + " outside " + std::to_string(low) + ".." +
@@ -54,69 +56,77 @@ public:
     std::filesystem::path Path;
 };
 
-// The random script: every line the simulator's own parser will read back.
-std::string RandomScript(std::uint32_t seed, int frames) {
-    static constexpr std::array<const char*, 15> Keys = {"Up",  "Down", "Left", "Right", "K",     "J", "H", "L",
-                                                         "KP8", "KP2",  "KP4",  "KP6",   "Space", "Z", "X"};
-    static constexpr std::array<const char*, 9> Names = {
-        "Ace",
-        "Zo\xC3\xAB \xC3\x86r\xC3\xB8",                      // Latin letters beyond ASCII
-        "\xD0\x96\xD0\xB0\xD0\xBA\xD0\xBB\xD0\xB8\xD0\xBD",  // none of them in the code page
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",              // longer than a name slot
-        "# not a comment",
-        "a\xF0\x9F\x98\x80z",  // outside the BMP
-        "   ",
-        "\xE2\x82\xAC\xE2\x84\xA2",
-        "",
-    };
-    std::mt19937 random(seed ^ 0x5EEDu);
-    const auto chance = [&](unsigned in) { return random() % in == 0; };
-    std::set<std::string> held;
-    int displayBack = 0, windowBack = 0;  // frames at which the display and the window return
-    std::string script;
-    const auto line = [&](int frame, const std::string& text) { script += std::to_string(frame) + " " + text + "\n"; };
-    for (int frame = 1; frame <= frames; ++frame) {
+// The random script, made one frame at a time so a run of any length holds no more than a frame's
+// lines. Every line is text the simulator's own parser reads back.
+class TRandomInput {
+public:
+    explicit TRandomInput(std::uint32_t seed) : Random(seed ^ 0x5EEDu) {}
+
+    // The lines that take effect just before the frame; frames come in order from 1.
+    const std::vector<std::string>& Lines(int frame) {
+        static constexpr std::array<const char*, 15> Keys = {"Up",  "Down", "Left", "Right", "K",     "J", "H", "L",
+                                                             "KP8", "KP2",  "KP4",  "KP6",   "Space", "Z", "X"};
+        static constexpr std::array<const char*, 9> Names = {
+            "Ace",
+            "Zo\xC3\xAB \xC3\x86r\xC3\xB8",                      // Latin letters beyond ASCII
+            "\xD0\x96\xD0\xB0\xD0\xBA\xD0\xBB\xD0\xB8\xD0\xBD",  // none of them in the code page
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",              // longer than a name slot
+            "# not a comment",
+            "a\xF0\x9F\x98\x80z",  // outside the BMP
+            "   ",
+            "\xE2\x82\xAC\xE2\x84\xA2",
+            "",
+        };
+        const auto chance = [&](unsigned in) { return Random() % in == 0; };
+        const auto line = [&](const std::string& text) { Out.push_back(std::to_string(frame) + " " + text); };
+        Out.clear();
         if (chance(6)) {
-            const std::string key = Keys[random() % Keys.size()];
-            if (held.erase(key)) {
-                line(frame, "release " + key);
+            const std::string key = Keys[Random() % Keys.size()];
+            if (Held.erase(key)) {
+                line("release " + key);
             } else {
-                held.insert(key);
-                line(frame, "hold " + key);
+                Held.insert(key);
+                line("hold " + key);
             }
         }
         // Fire is taken up again soon after it is let go, so games score and reach the table.
-        if (chance(40) && !held.count("Space")) {
-            held.insert("Space");
-            line(frame, "hold Space");
+        if (chance(40) && !Held.count("Space")) {
+            Held.insert("Space");
+            line("hold Space");
         }
         if (chance(700)) {
-            for (const std::string& key : held)
-                line(frame, "release " + key);
-            held.clear();
+            for (const std::string& key : Held)
+                line("release " + key);
+            Held.clear();
         }
-        if (chance(150)) line(frame, "press Enter");
-        if (chance(2500)) line(frame, "press F2");
-        if (chance(4000)) line(frame, "press F3");
-        if (displayBack == 0 && chance(3000)) {
-            line(frame, "display off");
-            displayBack = frame + 1 + static_cast<int>(random() % 300);
-        } else if (displayBack == frame) {
-            line(frame, "display on");
-            displayBack = 0;
+        if (chance(150)) line("press Enter");
+        if (chance(2500)) line("press F2");
+        if (chance(4000)) line("press F3");
+        if (DisplayBack == 0 && chance(3000)) {
+            line("display off");
+            DisplayBack = frame + 1 + static_cast<int>(Random() % 300);
+        } else if (DisplayBack == frame) {
+            line("display on");
+            DisplayBack = 0;
         }
-        if (windowBack == 0 && chance(3000)) {
-            line(frame, "deactivate");
-            windowBack = frame + 1 + static_cast<int>(random() % 300);
-        } else if (windowBack == frame) {
-            line(frame, "activate");
-            windowBack = 0;
+        if (WindowBack == 0 && chance(3000)) {
+            line("deactivate");
+            WindowBack = frame + 1 + static_cast<int>(Random() % 300);
+        } else if (WindowBack == frame) {
+            line("activate");
+            WindowBack = 0;
         }
-        if (chance(1500)) line(frame, std::string("answer ") + Names[random() % Names.size()]);
-        if (chance(3000)) line(frame, "cancel");
+        if (chance(1500)) line(std::string("answer ") + Names[Random() % Names.size()]);
+        if (chance(3000)) line("cancel");
+        return Out;
     }
-    return script;
-}
+
+private:
+    std::mt19937 Random;
+    std::set<std::string> Held;
+    int DisplayBack = 0, WindowBack = 0;  // frames at which the display and the window return
+    std::vector<std::string> Out;
+};
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -185,19 +195,13 @@ std::string CheckInvariants(const TMainForm& form) {
 std::string RunSoak(std::uint32_t seed, int frames, TSoakReport& report) {
     report = TSoakReport{};
     TRunFolder folder;
-    const std::vector<TScriptLine> script = ParseScript(RandomScript(seed, frames));
-    report.ScriptLines = static_cast<int>(script.size());
-    for (const TScriptLine& line : script) {
-        if (line.Verb != TVerb::Press) continue;
-        report.SoundSwitches += line.Key == vk::F2;
-        report.ScreenSwitches += line.Key == vk::F3;
-    }
+    TRandomInput input(seed);
 
     TOptions options;
     options.Frames = frames;
     options.Seed = seed;
     options.Directory = folder.Path.string();
-    TSimulator simulator(options, script);
+    TSimulator simulator(options, {});
     THeadlessGame& game = simulator.Game;
     if (!game.Form) return "frame 0: the game did not start";
     const TMainForm& form = *game.Form;
@@ -206,22 +210,36 @@ std::string RunSoak(std::uint32_t seed, int frames, TSoakReport& report) {
         return "frame " + std::to_string(frame) + ": " + what;
     };
     bool playing = false;
-    std::size_t boxes = game.Window.Boxes.size();
     for (int frame = 1; frame <= frames; ++frame) {
-        const std::size_t sounds = game.Sound.Started.size();
+        // What the headless services record is looked at frame by frame and dropped, so a run of
+        // any length keeps the same memory.
+        game.Sound.Started.clear();
+        game.Window.Boxes.clear();
         const int presented = game.Display.Presented;
         const bool wasOver = form.GameOver;
+        const std::vector<std::string>& lines = input.Lines(frame);
+        for (const std::string& text : lines) {
+            const std::optional<TScriptLine> line = ParseScriptLine(text, ++report.ScriptLines);
+            if (!line) continue;
+            if (line->Verb == TVerb::Press) {
+                report.SoundSwitches += line->Key == vk::F2;
+                report.ScreenSwitches += line->Key == vk::F3;
+            }
+            // Answers pile up faster than prompts open; a few waiting are enough.
+            const bool answer = line->Verb == TVerb::Answer || line->Verb == TVerb::Cancel;
+            if (answer && game.Window.Answers.size() >= MaxWaitingAnswers) continue;
+            simulator.Apply(*line);
+        }
         simulator.Step(frame, nullptr);
         report.Frames = frame;
 
-        for (; boxes < game.Window.Boxes.size(); ++boxes) {
-            const auto& box = game.Window.Boxes[boxes];
+        for (const auto& box : game.Window.Boxes) {
             if (box.Kind == "error") return fail(frame, "error box \"" + box.Text + "\"");
             report.NamePrompts += box.Kind == "input";
         }
         if (game.Window.Closed) return fail(frame, "the window closed");
         if (!form.DXTimer.Enabled()) return fail(frame, "the frame timer is off");
-        if (!form.SoundOn && game.Sound.Started.size() != sounds) return fail(frame, "a sound played with sound off");
+        if (!form.SoundOn && !game.Sound.Started.empty()) return fail(frame, "a sound played with sound off");
         if (game.Display.Ready()) {
             if (game.Display.Presented != presented + 1) return fail(frame, "a ready display did not show the frame");
             for (int i = 0; i < form.DXSpriteEngine.Count(); ++i)
@@ -238,6 +256,9 @@ std::string RunSoak(std::uint32_t seed, int frames, TSoakReport& report) {
         if (form.GameOver && !wasOver) ++report.GameOvers;
         playing = nowPlaying;
 
+        report.MostHeld =
+            std::max(report.MostHeld, static_cast<int>(lines.size() + game.Sound.Started.size() +
+                                                       game.Window.Boxes.size() + game.Window.Answers.size()));
         report.MostActors = std::max(report.MostActors, form.DXSpriteEngine.Count());
         report.BestScore = std::max(report.BestScore, form.Score);
         for (int i = 0; i < form.DXSpriteEngine.Count(); ++i) {

@@ -24,6 +24,9 @@ struct TSoakReport {
     int MostPlayerShots = 0;  // of one ship
     int MostEnemyShots = 0;   // of one gunship
     int BestScore = 0;
+    // The most entries held at once by the run's input and the headless services' records (script
+    // lines of a frame, sounds started, boxes, answers waiting): what stays flat however long it runs.
+    int MostHeld = 0;
 };
 
 // The first invariant of the game state and its actors that does not hold, or "" when all do.

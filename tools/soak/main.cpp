@@ -52,10 +52,10 @@ int main(int argc, char** argv) {
         "seed %lld: %d of %lld frames in %.1f s, %d script lines\n"
         "games %d, game overs %d, name prompts %d, best score %d\n"
         "display off %d frames, window away %d frames, F2 %d, F3 %d\n"
-        "most actors %d, most shots of a ship %d, of a gunship %d\n",
+        "most actors %d, most shots of a ship %d, of a gunship %d, most input and records held %d\n",
         seed, report.Frames, frames, seconds, report.ScriptLines, report.Games, report.GameOvers, report.NamePrompts,
         report.BestScore, report.DisplayOffFrames, report.InactiveFrames, report.SoundSwitches, report.ScreenSwitches,
-        report.MostActors, report.MostPlayerShots, report.MostEnemyShots);
+        report.MostActors, report.MostPlayerShots, report.MostEnemyShots, report.MostHeld);
     if (!broken.empty()) {
         std::printf("FAILED: %s\n", broken.c_str());
         return 1;
