@@ -110,6 +110,27 @@ TEST(SdlLetterbox, ThePlayfieldIsTheClientAreaBelowTheMenuBar) {
     EXPECT_EQ(squeezed.y, 1);
 }
 
+TEST(SdlLetterbox, AResizedWindowShowsTheSamePlayfieldScaled) {
+    struct Case {
+        int ClientW, ClientH;
+        SDL_Rect Expected;
+    };
+    const Case cases[] = {
+        {632, 496, {0, 20, 632, 476}},    // the window as it starts: one to one
+        {1264, 972, {0, 20, 1264, 952}},  // twice the size
+        {900, 496, {134, 20, 632, 476}},  // wider: bars left and right
+        {632, 800, {0, 172, 632, 476}},   // taller: bars above and below
+        {316, 258, {0, 20, 316, 238}},    // half the size
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect r = WindowPictureRect(632, 476, c.ClientW, c.ClientH, 20);
+        EXPECT_EQ(r.x, c.Expected.x) << c.ClientW << "x" << c.ClientH;
+        EXPECT_EQ(r.y, c.Expected.y) << c.ClientW << "x" << c.ClientH;
+        EXPECT_EQ(r.w, c.Expected.w) << c.ClientW << "x" << c.ClientH;
+        EXPECT_EQ(r.h, c.Expected.h) << c.ClientW << "x" << c.ClientH;
+    }
+}
+
 TEST(SdlChannelCopies, AChannelReusedByALaterCopyDoesNotKeepTheOldOneWaiting) {
     TChannelCopies copies;
     const int explosion = copies.Started(3);

@@ -74,7 +74,6 @@ void TSdlApplication::Run(TMainForm& form) {
             Application.Guarded([&] { item->OnClick(); });
         if (Window.Closing()) break;
 
-        if (Display.SurfaceOutdated()) Application.Guarded([&] { form.DXDraw.InitializeDisplay(); });
         Application.Guarded([&] { form.DXTimer.Idle(); });
 
         // Frames draw the menu and the boxes; without frames they are drawn here.

@@ -4,8 +4,6 @@
 
 #include <stdexcept>
 
-#include "platform/sdl/Letterbox.h"
-
 namespace velkaron::sdl {
 
 TSurfaceFormat TSdlDisplay::Start(bool fullScreen) {
@@ -15,8 +13,9 @@ TSurfaceFormat TSdlDisplay::Start(bool fullScreen) {
         Current = {FullScreenWidth, FullScreenHeight, SDL_PIXELFORMAT_RGB565};
     } else {
         Screen.LeaveFullScreen();
-        const SDL_Point size = WindowedSurface();
-        Current = {size.x, size.y, SDL_PIXELFORMAT_XRGB8888};
+        // The playfield keeps its size; a window of another size shows it scaled, so resizing
+        // never has to restart the display.
+        Current = {WindowWidth, WindowHeight, SDL_PIXELFORMAT_XRGB8888};
     }
     Started = true;
     return Current;
@@ -26,19 +25,6 @@ void TSdlDisplay::Present(SDL_Surface* backSurface) {
     if (!Started) return;
     Screen.SetPicture(backSurface);
     Screen.Render();
-}
-
-SDL_Point TSdlDisplay::WindowedSurface() const {
-    // A fixed window keeps the fixed playfield whatever a window manager made of its size.
-    if (!Screen.Resizable()) return {WindowWidth, WindowHeight};
-    const SDL_Point client = Screen.ClientSize();
-    return PlayfieldArea(client.x, client.y, TSdlScreen::MenuBarHeight);
-}
-
-bool TSdlDisplay::SurfaceOutdated() const {
-    if (!Started || Screen.FullScreen() || !Screen.Resizable() || Screen.Minimized()) return false;
-    const SDL_Point size = WindowedSurface();
-    return size.x != Current.Width || size.y != Current.Height;
 }
 
 }  // namespace velkaron::sdl

@@ -19,13 +19,8 @@ public:
     void Present(SDL_Surface* backSurface) override;
 
     bool Running() const { return Started; }
-    // A resizable window whose playfield no longer matches the surface: the display must restart
-    // so the surface follows the client area.
-    bool SurfaceOutdated() const;
 
 private:
-    SDL_Point WindowedSurface() const;
-
     TSdlScreen& Screen;
     bool Started = false;
     TSurfaceFormat Current;

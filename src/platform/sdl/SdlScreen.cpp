@@ -190,8 +190,9 @@ void TSdlScreen::Render() {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
     const int top = FFullScreen ? 0 : MenuBarHeight;
-    SDL_Rect target{0, top, PictureWidth, PictureHeight};
-    if (FFullScreen) target = LetterboxRect(PictureWidth, PictureHeight, outputWidth, outputHeight);
+    const SDL_Rect target = FFullScreen
+                                ? LetterboxRect(PictureWidth, PictureHeight, outputWidth, outputHeight)
+                                : WindowPictureRect(PictureWidth, PictureHeight, outputWidth, outputHeight, top);
     // Only what the picture leaves uncovered needs clearing: a full clear of the window every frame
     // costs as much as copying the picture.
     const bool covered = Picture && target.x <= 0 && target.y <= top && target.x + target.w >= outputWidth &&
@@ -240,12 +241,6 @@ void TSdlScreen::LeaveFullScreen() {
     ApplyBorder();
     if (PendingPlacement) ApplyPlacement(*PendingPlacement);
     PendingPlacement.reset();
-}
-
-SDL_Point TSdlScreen::ClientSize() const {
-    SDL_Point size{0, 0};
-    SDL_GetWindowSize(FWindow, &size.x, &size.y);
-    return size;
 }
 
 void TSdlScreen::SetCaption(const std::string& caption) {

@@ -47,7 +47,6 @@ public:
     // Back to a window with the frame and placement asked for meanwhile.
     void LeaveFullScreen();
     bool Resizable() const { return Border == TBorderStyle::Sizeable; }
-    SDL_Point ClientSize() const;
 
     void SetCaption(const std::string& caption);
     void SetBorderStyle(TBorderStyle style);

@@ -1,0 +1,84 @@
+// The real program's window, loop and boxes on SDL's off-screen video driver: what a resize, a
+// run of display switches and a hang-up do to the game.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/sdl/KeyMap.h"
+#include "platform/sdl/SdlApplication.h"
+#include "shell/MainForm.h"
+#include "support/TestSupport.h"
+
+namespace velkaron::sdl {
+namespace {
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Application.Title = "Velkaron1";
+        Sdl = std::make_unique<TSdlApplication>(Application, TMainForm::Caption);
+        TPlatform platform = Sdl->Platform();
+        platform.WorkingDirectory = Dir.Path();
+        Form = std::make_unique<TMainForm>(Application, platform);
+        Sdl->Screen.Show();
+        Form->Show();
+    }
+    void TearDown() override {
+        Form.reset();
+        Application.Window = nullptr;
+        Sdl.reset();
+    }
+
+    // The real message loop, ended by the window's close after that many frames.
+    void RunFrames(int frames) {
+        auto frame = Form->DXTimer.OnTimer;
+        int count = 0;
+        Form->DXTimer.OnTimer = [&, frame](int lag) {
+            frame(lag);
+            if (++count == frames) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        };
+        Sdl->Run(*Form);
+    }
+
+    bool WindowFullScreen() const {
+        return (SDL_GetWindowFlags(Sdl->Screen.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
+    test::TTempDir Dir;
+    TApplication Application;
+    std::unique_ptr<TSdlApplication> Sdl;
+    std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(SdlWindowTest, ResizingTheWindowOnlyScalesThePicture) {
+    // Back from full screen the window has a resizable frame.
+    Form->KeyPress(vk::F3);
+    Form->KeyPress(vk::F3);
+    ASSERT_FALSE(WindowFullScreen());
+    ASSERT_TRUE(Sdl->Screen.Resizable());
+    SDL_Surface* const surface = Form->DXDraw.Surface();
+    Form->PlanetTimer = 400;
+
+    SDL_SetWindowSize(Sdl->Screen.Window(), 900, 700);
+    RunFrames(3);
+
+    // No restart: the planet still comes when it was due, and the frames draw into the same surface.
+    EXPECT_EQ(Form->PlanetTimer, 403);
+    ASSERT_EQ(Form->DXDraw.Surface(), surface);
+    EXPECT_EQ(surface->w, TSdlDisplay::WindowWidth);
+    EXPECT_EQ(surface->h, TSdlDisplay::WindowHeight);
+}
+
+}  // namespace
+}  // namespace velkaron::sdl
