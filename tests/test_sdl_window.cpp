@@ -80,5 +80,56 @@ TEST_F(SdlWindowTest, ResizingTheWindowOnlyScalesThePicture) {
     EXPECT_EQ(surface->h, TSdlDisplay::WindowHeight);
 }
 
+void Push(const SDL_Event& event) {
+    SDL_Event copy = event;
+    SDL_PushEvent(&copy);
+}
+
+SDL_Event Key(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+SDL_Event Text(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    return event;
+}
+
+TEST_F(SdlWindowTest, TheNamePromptIgnoresAKeyHeldFromTheGameUntilItIsLetGo) {
+    // Space was held through the death: its repeats are still queued as the prompt opens.
+    for (int i = 0; i < 5; ++i) {
+        Push(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
+        Push(Text(" "));
+    }
+    // After the prompt opened: Space let go, a name typed, Enter.
+    const SDL_TimerID typing = SDL_AddTimer(
+        150,
+        [](Uint32, void*) -> Uint32 {
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
+            Push(Text(" "));
+            Push(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+            for (const char* letter : {"A", "c", "e"}) {
+                Push(Key(SDL_KEYDOWN, SDL_GetScancodeFromName(letter)));
+                Push(Text(letter));
+                Push(Key(SDL_KEYUP, SDL_GetScancodeFromName(letter)));
+            }
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+            Push(Text(" "));
+            Push(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+            return 0;
+        },
+        nullptr);
+    ASSERT_NE(typing, 0);
+    EXPECT_EQ(Sdl->Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255), "Ace ");
+}
+
 }  // namespace
 }  // namespace velkaron::sdl
