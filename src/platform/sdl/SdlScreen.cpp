@@ -1,13 +1,14 @@
 #include "platform/sdl/SdlScreen.h"
 
 #include <SDL2/SDL.h>
-#include <fontconfig/fontconfig.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
 #include <stdexcept>
 
+#include "assets/BuiltInFonts.h"
+#include "platform/SystemFonts.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/X11Fallback.h"
 
@@ -17,23 +18,10 @@ namespace {
 
 constexpr float UiFontPixels = 14.0f;
 
-// A plain sans-serif TrueType face, as a desktop's menus use; empty when fontconfig finds none and
-// ImGui's own font stands in.
+// A plain sans-serif TrueType face, as a desktop's menus use; empty when the system has none and
+// the built-in face stands in.
 std::string SansSerifFile() {
-    std::string file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-    if (!pattern) return file;
-    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
+    std::string file = SystemFontFile("sans-serif", true);
     const auto ends = [&](const char* suffix) {
         const std::size_t n = std::char_traits<char>::length(suffix);
         return file.size() >= n && file.compare(file.size() - n, n, suffix) == 0;
@@ -129,7 +117,13 @@ void TSdlScreen::InitImGui() {
     ImFontConfig config;
     config.PixelSnapH = true;  // whole-pixel glyph positions: crisper small text without a GPU
     config.OversampleH = 1;
+    config.FontDataOwnedByAtlas = false;  // the built-in face is the program's own, not ImGui's to free
+    const assets::TBuiltInFace builtIn = assets::BuiltInFace("sans-serif");
     if (!file.empty() && io.Fonts->AddFontFromFileTTF(file.c_str(), UiFontPixels, &config, ranges))
+        fontPixels = UiFontPixels;
+    else if (!builtIn.Bytes.empty() &&
+             io.Fonts->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(builtIn.Bytes.data()),
+                                            static_cast<int>(builtIn.Bytes.size()), UiFontPixels, &config, ranges))
         fontPixels = UiFontPixels;
     else
         io.Fonts->AddFontDefault();
