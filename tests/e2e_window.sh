@@ -123,6 +123,25 @@ alive "after closing the About box"
 quit_with_escape ""
 step "  exit status 0"
 
+# --- Bursts of F3 arriving at once: the game ends up in the mode they add up to, and an Esc right
+# behind 200 of them is answered at once rather than after 200 switches.
+step "bursts of F3"
+start_game burst
+presses() { printf 'F3 %.0s' $(seq "$1"); }
+# shellcheck disable=SC2046
+key --delay 0 $(presses 51)
+sleep 2
+alive "after 51 presses of F3"
+size_is 1024 768 "after 51 presses of F3"
+# shellcheck disable=SC2046
+key --delay 0 $(presses 50)
+sleep 2
+size_is 1024 768 "after 50 more presses of F3"
+# shellcheck disable=SC2046
+key --delay 0 $(presses 200) Escape
+wait_for_clean_end "after a burst of F3: " "200 presses of F3 and Esc"
+step "  full screen after 51, still after 50 more, ended by Esc after 200 more"
+
 # --- No fonts at all: the title is still written, with the built-in faces, and one line says so.
 step "no fonts"
 printf '<?xml version="1.0"?>\n<fontconfig/>\n' >"$WORK/empty-fonts.conf"

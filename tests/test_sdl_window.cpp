@@ -36,8 +36,8 @@ protected:
         Sdl.reset();
     }
 
-    // The real message loop, ended by the window's close after that many frames.
-    void RunFrames(int frames) {
+    // The real message loop, ended by the window's close after that many frames; the frames run.
+    int RunFrames(int frames) {
         auto frame = Form->DXTimer.OnTimer;
         int count = 0;
         Form->DXTimer.OnTimer = [&, frame](int lag) {
@@ -49,6 +49,8 @@ protected:
             }
         };
         Sdl->Run(*Form);
+        Form->DXTimer.OnTimer = frame;
+        return count;
     }
 
     bool WindowFullScreen() const {
@@ -129,6 +131,45 @@ TEST_F(SdlWindowTest, TheNamePromptIgnoresAKeyHeldFromTheGameUntilItIsLetGo) {
         nullptr);
     ASSERT_NE(typing, 0);
     EXPECT_EQ(Sdl->Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255), "Ace ");
+}
+
+int WindowSizeChanges(void* count, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        ++*static_cast<int*>(count);
+    return 0;
+}
+
+TEST_F(SdlWindowTest, ABurstOfDisplaySwitchesChangesTheWindowOnceAndEscStillEndsTheGame) {
+    struct Case {
+        int Presses;
+        bool ThenEscape;
+        bool WindowFullScreen;
+        int MostWindowChanges;
+    };
+    const Case cases[] = {
+        {1, false, true, 1},   {50, false, false, 0},  // there and back: the window stays as it was
+        {51, false, true, 1},  {200, true, false, 0},
+        {201, true, false, 0},  // Esc ends the game before the window changes
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        for (int i = 0; i < c.Presses; ++i) {
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_F3));
+            Push(Key(SDL_KEYUP, SDL_SCANCODE_F3));
+        }
+        if (c.ThenEscape) Push(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+        int changes = 0;
+        SDL_AddEventWatch(WindowSizeChanges, &changes);
+        const int frames = RunFrames(2);
+        SDL_DelEventWatch(WindowSizeChanges, &changes);
+
+        const std::string what = std::to_string(c.Presses) + " presses" + (c.ThenEscape ? " and Esc" : "");
+        EXPECT_EQ(Form->DXDraw.FullScreen, c.Presses % 2 == 1) << what;
+        EXPECT_EQ(WindowFullScreen(), c.WindowFullScreen) << what;
+        EXPECT_LE(changes, c.MostWindowChanges) << what;
+        EXPECT_EQ(frames, c.ThenEscape ? 0 : 2) << what;
+    }
 }
 
 }  // namespace

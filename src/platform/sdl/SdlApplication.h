@@ -51,6 +51,8 @@ private:
     void Dispatch(TMainForm& form, const SDL_Event& event);
     void KeyDown(TMainForm& form, const SDL_KeyboardEvent& key);
     void KeyUp(const SDL_KeyboardEvent& key);
+    // The window takes the display mode the dispatched switches added up to.
+    void ApplyDisplaySwitch(TMainForm& form);
 
     TApplication& Application;
     bool AltAlone = false;  // Alt is down and nothing else was pressed with it

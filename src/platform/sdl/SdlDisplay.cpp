@@ -7,18 +7,29 @@
 namespace velkaron::sdl {
 
 TSurfaceFormat TSdlDisplay::Start(bool fullScreen) {
-    if (fullScreen) {
-        if (!Screen.EnterFullScreen()) throw std::runtime_error("Display mode cannot be changed (640x480 16bit)");
-        // Drawn at the old mode's size and colour depth, then scaled to the screen's shape.
-        Current = {FullScreenWidth, FullScreenHeight, SDL_PIXELFORMAT_RGB565};
-    } else {
-        Screen.LeaveFullScreen();
-        // The playfield keeps its size; a window of another size shows it scaled, so resizing
-        // never has to restart the display.
-        Current = {WindowWidth, WindowHeight, SDL_PIXELFORMAT_XRGB8888};
-    }
+    WantFullScreen = fullScreen;
+    Pending = Deferring;
+    if (!Pending) SwitchWindow(fullScreen);
+    // Full screen draws at the old mode's size and colour depth, scaled to the screen's shape. The
+    // window's playfield keeps its size too and is scaled to the window, so resizing never has to
+    // restart the display.
+    Current = fullScreen ? TSurfaceFormat{FullScreenWidth, FullScreenHeight, SDL_PIXELFORMAT_RGB565}
+                         : TSurfaceFormat{WindowWidth, WindowHeight, SDL_PIXELFORMAT_XRGB8888};
     Started = true;
     return Current;
+}
+
+void TSdlDisplay::SwitchWindow(bool fullScreen) {
+    if (!fullScreen)
+        Screen.LeaveFullScreen();
+    else if (!Screen.EnterFullScreen())
+        throw std::runtime_error("Display mode cannot be changed (640x480 16bit)");
+}
+
+void TSdlDisplay::ApplyDeferred() {
+    if (!Pending) return;
+    Pending = false;
+    if (Started) SwitchWindow(WantFullScreen);
 }
 
 void TSdlDisplay::Present(SDL_Surface* backSurface) {

@@ -222,6 +222,7 @@ void TSdlScreen::Render() {
 
 bool TSdlScreen::EnterFullScreen() {
     if (FFullScreen) return true;
+    Windowed = CurrentPlacement();
     if (SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     CoverDisplayIfUnmanaged(FWindow);
     FFullScreen = true;
@@ -264,12 +265,21 @@ void TSdlScreen::UpdatePointer() {
     PointerShown = show;
 }
 
-void TSdlScreen::SavePlacement() {
+TSdlScreen::TPlacement TSdlScreen::CurrentPlacement() const {
     TPlacement placement;
     SDL_GetWindowPosition(FWindow, &placement.X, &placement.Y);
     SDL_GetWindowSize(FWindow, &placement.Width, &placement.Height);
     placement.Maximized = (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_MAXIMIZED) != 0;
-    Saved = placement;
+    return placement;
+}
+
+void TSdlScreen::SavePlacement() {
+    // Still in full screen (a switch back that has not reached the window yet): the window's
+    // placement is the one it goes back to, not the screen's.
+    if (FFullScreen)
+        Saved = PendingPlacement ? *PendingPlacement : Windowed;
+    else
+        Saved = CurrentPlacement();
 }
 
 void TSdlScreen::RestorePlacement() {

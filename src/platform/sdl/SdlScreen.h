@@ -59,6 +59,7 @@ private:
         int X = 0, Y = 0, Width = 0, Height = 0;
         bool Maximized = false;
     };
+    TPlacement CurrentPlacement() const;
     void InitImGui();
     void ApplyBorder();
     void ApplyPlacement(const TPlacement& placement);
@@ -76,6 +77,7 @@ private:
     bool PointerShown = true;
     std::optional<TPlacement> Saved;
     std::optional<TPlacement> PendingPlacement;  // asked for while in full screen
+    TPlacement Windowed;                         // the window's before it went full screen
     std::uint32_t LastRenderTicks = 0;
     bool ImGuiReady = false;
 };
