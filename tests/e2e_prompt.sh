@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The name prompt in the real game in a real X server: Space held through the death (so the X
-# server repeats it) types nothing, and the name typed after its release is the one stored.
+# server repeats it) types nothing, and the name typed after its release is the one stored; then a
+# hang-up at the prompt ends the game cleanly with the entry saved and no name.
 #
 # Usage: e2e_prompt.sh BINARY BUILDDIR   (screenshots go to BUILDDIR/e2e-prompt-*.png)
 set -euo pipefail
@@ -93,5 +94,27 @@ read -r score length name < <(entry 1)
 step "  rank 1: score $score, name '$name'"
 [ "$length" -eq 3 ] && [ "$name" = "Ace" ] || fail "the stored name is '$name' ($length characters), not 'Ace'"
 alive "after the prompt"
+
+# --- Another game, ended the same way; the terminal goes away while the name is asked.
+step "hang-up at the prompt"
+sleep 1
+key Return
+sleep 0.5
+xdotool keydown Up
+wait_for_prompt 150
+xdotool keyup Up
+kill -HUP "$GAME_PID"
+wait_for_clean_end "at the prompt: " SIGHUP
+# Two entries now, "Ace" and the new one with no name, in the order of their scores.
+saved=0 ace=0
+for rank in 1 2 3; do
+    read -r score length name < <(entry "$rank")
+    [ "$score" = "-1" ] && continue
+    saved=$((saved + 1))
+    [ "$name" = "Ace" ] && ace=1
+    [ "$name" = "Ace" ] || [ "$length" -eq 0 ] || fail "rank $rank holds the name '$name'"
+done
+[ "$saved" -eq 2 ] && [ "$ace" -eq 1 ] || fail "the table holds $saved entries after the hang-up, not Ace and the new one"
+step "  exit status 0, the entry saved without a name"
 
 step "PASS"

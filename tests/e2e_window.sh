@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game in a real X server: the window, its caption and size, a game started with Enter,
-# the menu (Alt+O, F2, F3 to full screen and back, the About box) and Esc to quit; the title screen
-# on a machine without fonts; and the program started with no display at all.
+# the menu (Alt+O, F2, F3 to full screen and back, the About box) and Esc to quit; bursts of F3; a
+# hang-up; the title screen on a machine without fonts; and the program started with no display.
 #
 # Usage: e2e_window.sh BINARY BUILDDIR   (screenshots go to BUILDDIR/e2e-*.png)
 set -euo pipefail
@@ -141,6 +141,13 @@ size_is 1024 768 "after 50 more presses of F3"
 key --delay 0 $(presses 200) Escape
 wait_for_clean_end "after a burst of F3: " "200 presses of F3 and Esc"
 step "  full screen after 51, still after 50 more, ended by Esc after 200 more"
+
+# --- The terminal goes away: the same clean end as Esc.
+step "hang-up"
+start_game hangup
+kill -HUP "$GAME_PID"
+wait_for_clean_end "after SIGHUP: " SIGHUP
+step "  exit status 0"
 
 # --- No fonts at all: the title is still written, with the built-in faces, and one line says so.
 step "no fonts"

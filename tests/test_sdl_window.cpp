@@ -2,8 +2,9 @@
 // run of display switches and a hang-up do to the game.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -170,6 +171,37 @@ TEST_F(SdlWindowTest, ABurstOfDisplaySwitchesChangesTheWindowOnceAndEscStillEnds
         EXPECT_LE(changes, c.MostWindowChanges) << what;
         EXPECT_EQ(frames, c.ThenEscape ? 0 : 2) << what;
     }
+}
+
+TEST_F(SdlWindowTest, AHangUpEndsTheGameLikeAClose) {
+    const SDL_TimerID hangUp = SDL_AddTimer(
+        100,
+        [](Uint32, void*) -> Uint32 {
+            kill(getpid(), SIGHUP);  // to the process, as a terminal sends it
+            return 0;
+        },
+        nullptr);
+    ASSERT_NE(hangUp, 0);
+    EXPECT_LT(RunFrames(500), 500);
+    EXPECT_TRUE(Sdl->Window.Closing());
+    EXPECT_FALSE(Form->DXTimer.Enabled()) << "FormClose ran";
+}
+
+TEST_F(SdlWindowTest, AHangUpAtTheNamePromptAnswersItAsCancel) {
+    // A name half typed, then the terminal goes away.
+    const SDL_TimerID typing = SDL_AddTimer(
+        150,
+        [](Uint32, void*) -> Uint32 {
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
+            Push(Text("A"));
+            Push(Key(SDL_KEYUP, SDL_SCANCODE_A));
+            kill(getpid(), SIGHUP);  // to the process, as a terminal sends it
+            return 0;
+        },
+        nullptr);
+    ASSERT_NE(typing, 0);
+    EXPECT_EQ(Sdl->Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255), "");
+    EXPECT_TRUE(Sdl->Window.Closing());
 }
 
 }  // namespace

@@ -101,6 +101,7 @@ void TSdlApplication::ApplyDisplaySwitch(TMainForm& form) {
 }
 
 bool TSdlApplication::WaitEvent(TMainForm& form, SDL_Event& event) {
+    THangUp::PostQuit();
     const std::uint32_t now = Clock.Milliseconds();  // before the timer's own reading, so never late
     const int until = form.DXTimer.MsUntilDue();
     if (until < 0) return SDL_WaitEventTimeout(&event, IdleWaitMs) != 0;

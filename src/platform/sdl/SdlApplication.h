@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/sdl/HangUp.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
@@ -34,6 +35,7 @@ public:
     TSdlApplication(TApplication& application, const std::string& caption);
 
     TSdlLibrary Library;
+    THangUp HangUp;
     TSdlClock Clock;
     TSdlScreen Screen;
     TSdlWindow Window;

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "platform/sdl/HangUp.h"
 #include "platform/sdl/HeldKeys.h"
 #include "platform/sdl/MenuText.h"
 
@@ -86,6 +87,7 @@ void TSdlWindow::RunModal(TSdlBox& box) {
     Screen.Render();
     Screen.Render();
     while (!box.Done) {
+        THangUp::PostQuit();
         SDL_Event event;
         bool got = SDL_WaitEventTimeout(&event, ModalWaitMs) != 0;
         while (got && !box.Done) {
