@@ -117,13 +117,14 @@ void TSdlScreen::InitImGui() {
     ImFontConfig config;
     config.PixelSnapH = true;  // whole-pixel glyph positions: crisper small text without a GPU
     config.OversampleH = 1;
-    config.FontDataOwnedByAtlas = false;  // the built-in face is the program's own, not ImGui's to free
+    ImFontConfig builtInConfig = config;
+    builtInConfig.FontDataOwnedByAtlas = false;  // the built-in face is the program's own, not ImGui's to free
     const assets::TBuiltInFace builtIn = assets::BuiltInFace("sans-serif");
     if (!file.empty() && io.Fonts->AddFontFromFileTTF(file.c_str(), UiFontPixels, &config, ranges))
         fontPixels = UiFontPixels;
-    else if (!builtIn.Bytes.empty() &&
-             io.Fonts->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(builtIn.Bytes.data()),
-                                            static_cast<int>(builtIn.Bytes.size()), UiFontPixels, &config, ranges))
+    else if (!builtIn.Bytes.empty() && io.Fonts->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(builtIn.Bytes.data()),
+                                                                      static_cast<int>(builtIn.Bytes.size()),
+                                                                      UiFontPixels, &builtInConfig, ranges))
         fontPixels = UiFontPixels;
     else
         io.Fonts->AddFontDefault();
