@@ -49,17 +49,23 @@ start_xvfb() {
 
 key() { xdotool key --clearmodifiers "$@"; }
 
-# Esc, then the game must end by itself within 10 s with status 0. $1: a prefix for failures.
-quit_with_escape() {
-    key Escape
+# The game must end by itself within 10 s of what was sent ($2) with status 0. $1: a prefix for
+# failures.
+wait_for_clean_end() {
     local waited=0
     while kill -0 "$GAME_PID" 2>/dev/null && [ "$waited" -lt 100 ]; do
         sleep 0.1
         waited=$((waited + 1))
     done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "$1the game did not end within 10 s of Esc"
+    kill -0 "$GAME_PID" 2>/dev/null && fail "$1the game did not end within 10 s of $2"
     local code=0
     wait "$GAME_PID" || code=$?
     GAME_PID=""
     [ "$code" -eq 0 ] || fail "$1the game ended with status $code"
+}
+
+# Esc, then the game must end by itself within 10 s with status 0. $1: a prefix for failures.
+quit_with_escape() {
+    key Escape
+    wait_for_clean_end "$1" Esc
 }

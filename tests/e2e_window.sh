@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real game in a real X server: the window, its caption and size, a game started with Enter,
-# the menu (Alt+O, F2, F3 to full screen and back, the About box) and Esc to quit; and the program
-# started with no display at all.
+# the menu (Alt+O, F2, F3 to full screen and back, the About box) and Esc to quit; bursts of F3; a
+# hang-up; the title screen on a machine without fonts; and the program started with no display.
 #
 # Usage: e2e_window.sh BINARY BUILDDIR   (screenshots go to BUILDDIR/e2e-*.png)
 set -euo pipefail
@@ -31,10 +31,10 @@ step "  stderr: $(cat "$WORK/nodisplay.err")"
 start_xvfb
 
 WINDOW=""
-start_game() {  # $1: run name
+start_game() {  # $1: run name, then any VARIABLE=value for the game's environment
     local dir="$WORK/$1"
     mkdir -p "$dir"
-    (cd "$dir" && exec env SDL_AUDIODRIVER=dummy "$BINARY") >"$WORK/game-$1.log" 2>&1 &
+    (cd "$dir" && exec env SDL_AUDIODRIVER=dummy "${@:2}" "$BINARY") >"$WORK/game-$1.log" 2>&1 &
     GAME_PID=$!
     # The title is a UTF-8 property in a UTF-8 locale, which xdotool's name search cannot read;
     # the window is found by its class and its caption read back.
@@ -122,5 +122,48 @@ sleep 0.3
 alive "after closing the About box"
 quit_with_escape ""
 step "  exit status 0"
+
+# --- Bursts of F3 arriving at once: the game ends up in the mode they add up to, and an Esc right
+# behind 200 of them is answered at once rather than after 200 switches.
+step "bursts of F3"
+start_game burst
+presses() { printf 'F3 %.0s' $(seq "$1"); }
+# shellcheck disable=SC2046
+key --delay 0 $(presses 51)
+sleep 2
+alive "after 51 presses of F3"
+size_is 1024 768 "after 51 presses of F3"
+# shellcheck disable=SC2046
+key --delay 0 $(presses 50)
+sleep 2
+size_is 1024 768 "after 50 more presses of F3"
+# shellcheck disable=SC2046
+key --delay 0 $(presses 200) Escape
+wait_for_clean_end "after a burst of F3: " "200 presses of F3 and Esc"
+step "  full screen after 51, still after 50 more, ended by Esc after 200 more"
+
+# --- The terminal goes away: the same clean end as Esc.
+step "hang-up"
+start_game hangup
+kill -HUP "$GAME_PID"
+wait_for_clean_end "after SIGHUP: " SIGHUP
+step "  exit status 0"
+
+# --- No fonts at all: the title is still written, with the built-in faces, and one line says so.
+step "no fonts"
+printf '<?xml version="1.0"?>\n<fontconfig/>\n' >"$WORK/empty-fonts.conf"
+start_game nofonts FONTCONFIG_FILE="$WORK/empty-fonts.conf"
+sleep 0.5
+shot e2e-nofonts.png
+eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+# The blue of "-= Velkaron =-" where the title stands.
+blue=$(convert "$BUILDDIR/e2e-nofonts.png" -crop "400x50+$((X + 120))+$((Y + MENU_BAR + 20))" +repage \
+    -fuzz 15% -fill black +opaque "rgb(0,30,255)" -fill white -opaque "rgb(0,30,255)" \
+    -format "%[fx:round(mean*w*h)]" info:)
+[ "$blue" -gt 300 ] || fail "without fonts the title is not written ($blue pixels of its blue)"
+said=$(grep -c "built-in" "$WORK/game-nofonts.log" || true)
+[ "$said" -eq 1 ] || fail "without fonts the game said $said lines about its built-in faces, not 1"
+quit_with_escape "without fonts: "
+step "  title written, one line on stderr"
 
 step "PASS"

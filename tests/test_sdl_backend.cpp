@@ -8,6 +8,7 @@
 #include "platform/DXInput.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/ChannelCopies.h"
+#include "platform/sdl/HeldKeys.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/MenuText.h"
@@ -108,6 +109,79 @@ TEST(SdlLetterbox, ThePlayfieldIsTheClientAreaBelowTheMenuBar) {
     const SDL_Point squeezed = PlayfieldArea(0, 12, 20);
     EXPECT_EQ(squeezed.x, 1);
     EXPECT_EQ(squeezed.y, 1);
+}
+
+TEST(SdlLetterbox, AResizedWindowShowsTheSamePlayfieldScaled) {
+    struct Case {
+        int ClientW, ClientH;
+        SDL_Rect Expected;
+    };
+    const Case cases[] = {
+        {632, 496, {0, 20, 632, 476}},    // the window as it starts: one to one
+        {1264, 972, {0, 20, 1264, 952}},  // twice the size
+        {900, 496, {134, 20, 632, 476}},  // wider: bars left and right
+        {632, 800, {0, 172, 632, 476}},   // taller: bars above and below
+        {316, 258, {0, 20, 316, 238}},    // half the size
+    };
+    for (const Case& c : cases) {
+        const SDL_Rect r = WindowPictureRect(632, 476, c.ClientW, c.ClientH, 20);
+        EXPECT_EQ(r.x, c.Expected.x) << c.ClientW << "x" << c.ClientH;
+        EXPECT_EQ(r.y, c.Expected.y) << c.ClientW << "x" << c.ClientH;
+        EXPECT_EQ(r.w, c.Expected.w) << c.ClientW << "x" << c.ClientH;
+        EXPECT_EQ(r.h, c.Expected.h) << c.ClientW << "x" << c.ClientH;
+    }
+}
+
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = scancode;
+    event.key.repeat = repeat ? 1 : 0;
+    return event;
+}
+
+SDL_Event TextEvent(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    return event;
+}
+
+TEST(SdlHeldKeys, AKeyHeldFromTheGameActsInThePromptOnlyAfterItsRelease) {
+    THeldKeys held;
+    held.Hold(SDL_SCANCODE_SPACE);   // firing as the ship blew up
+    held.Hold(SDL_SCANCODE_RETURN);  // and Enter too: it must not answer the prompt
+    struct Step {
+        SDL_Event Event;
+        bool Passes;
+        const char* What;
+    };
+    const Step steps[] = {
+        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true), false, "a repeat of the held Space"},
+        {TextEvent(" "), false, "the blank it types"},
+        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, true), false, "a repeat of the held Enter"},
+        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A), true, "a key pressed in the prompt"},
+        {TextEvent("a"), true, "the letter it types"},
+        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true), false, "Space, still held"},
+        {TextEvent(" "), false, "its blank"},
+        {KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE), true, "Space let go"},
+        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE), true, "Space pressed again"},
+        {TextEvent(" "), true, "a blank typed on purpose"},
+        {KeyEvent(SDL_KEYUP, SDL_SCANCODE_A), true, "a key that was never held, let go"},
+        {KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN), true, "Enter let go"},
+        {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN), true, "Enter pressed to answer"},
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(held.Passes(step.Event), step.Passes) << step.What;
+    EXPECT_FALSE(held.Held(SDL_SCANCODE_SPACE));
+    EXPECT_FALSE(held.Held(SDL_SCANCODE_RETURN));
+
+    // Nothing held: everything passes.
+    THeldKeys none;
+    EXPECT_TRUE(none.Passes(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true)));
+    EXPECT_TRUE(none.Passes(TextEvent(" ")));
+    none.Hold(SDL_SCANCODE_UNKNOWN);
+    EXPECT_FALSE(none.Held(SDL_SCANCODE_UNKNOWN));
 }
 
 TEST(SdlChannelCopies, AChannelReusedByALaterCopyDoesNotKeepTheOldOneWaiting) {

@@ -1,11 +1,22 @@
-# Writes a C++ source holding every .bmp and .wav file of DATA_DIR as a byte array.
+# Writes a C++ source holding files as byte arrays, listed by a function of EmbeddedFiles.h:
+# every .bmp and .wav file of DATA_DIR, or the files named in FILE_LIST (separated by "|").
 # Run as: cmake -DDATA_DIR=<dir> -DOUTPUT=<file.cpp> -P EmbedFiles.cmake
+#     or: cmake "-DFILE_LIST=<file>|<file>" -DLIST_NAME=<function> -DOUTPUT=<file.cpp> -P EmbedFiles.cmake
 cmake_minimum_required(VERSION 3.20)
 
-file(GLOB FILES "${DATA_DIR}/*.bmp" "${DATA_DIR}/*.wav")
-list(SORT FILES)
+if(DEFINED FILE_LIST)
+    string(REPLACE "|" ";" FILES "${FILE_LIST}")
+    set(ORIGIN "the files named in the build")
+else()
+    file(GLOB FILES "${DATA_DIR}/*.bmp" "${DATA_DIR}/*.wav")
+    list(SORT FILES)
+    set(ORIGIN "src/assets/data")
+endif()
+if(NOT DEFINED LIST_NAME)
+    set(LIST_NAME Files)
+endif()
 if(NOT FILES)
-    message(FATAL_ERROR "No pictures or sounds in ${DATA_DIR}")
+    message(FATAL_ERROR "No files to embed")
 endif()
 
 set(arrays "")
@@ -28,7 +39,7 @@ foreach(path IN LISTS FILES)
     math(EXPR index "${index} + 1")
 endforeach()
 
-set(source "// Generated from src/assets/data by EmbedFiles.cmake; do not edit.
+set(source "// Generated from ${ORIGIN} by EmbedFiles.cmake; do not edit.
 #include \"assets/EmbeddedFiles.h\"
 
 namespace velkaron::assets::embedded {
@@ -40,7 +51,7 @@ ${entries}};
 
 }  // namespace
 
-std::span<const File> Files() { return AllFiles; }
+std::span<const File> ${LIST_NAME}() { return AllFiles; }
 
 }  // namespace velkaron::assets::embedded
 ")

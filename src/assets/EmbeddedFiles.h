@@ -1,4 +1,4 @@
-// The files of data/, compiled in by the build (see assets.cmake); only the catalogue reads them.
+// The files of data/ and the text faces, compiled in by the build (see assets.cmake).
 #pragma once
 
 #include <cstddef>
@@ -14,5 +14,7 @@ struct File {
 };
 
 std::span<const File> Files();
+// The built-in text faces (see BuiltInFonts.h).
+std::span<const File> Fonts();
 
 }  // namespace velkaron::assets::embedded

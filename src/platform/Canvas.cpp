@@ -1,7 +1,11 @@
 #include "platform/Canvas.h"
 
 #include <SDL2/SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+
+#include "assets/BuiltInFonts.h"
+#include "platform/SystemFonts.h"
 
 namespace velkaron {
 
@@ -9,7 +13,9 @@ namespace {
 constexpr std::size_t CacheLimit = 96;
 }
 
-TFontProvider::TFontProvider() { TtfReady = TTF_WasInit() > 0 || TTF_Init() == 0; }
+TFontProvider::TFontProvider() {
+    TtfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
+}
 
 TFontProvider::~TFontProvider() {
     for (auto& [key, font] : Fonts)
@@ -18,27 +24,22 @@ TFontProvider::~TFontProvider() {
 
 std::string TFontProvider::ResolveFile(const std::string& face) {
     if (auto it = Files.find(face); it != Files.end()) return it->second;
-    std::string file;
-    if (FcInit()) {
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(face.c_str()));
-        if (pattern) {
-            FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-            FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-            FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-            FcDefaultSubstitute(pattern);
-            FcResult result = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-            if (match) {
-                FcChar8* path = nullptr;
-                if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-                    file = reinterpret_cast<const char*>(path);
-                FcPatternDestroy(match);
-            }
-            FcPatternDestroy(pattern);
-        }
-    }
+    const std::string file = SystemFontFile(face);
     Files[face] = file;
     return file;
+}
+
+TTF_Font* TFontProvider::OpenBuiltIn(const std::string& face, int pixels) {
+    const assets::TBuiltInFace builtIn = assets::BuiltInFace(face);
+    if (builtIn.Bytes.empty()) return nullptr;
+    // Said once: a machine without fonts otherwise shows the same screens without a word.
+    if (SystemFontsSearched() && !FallbackReported) {
+        FallbackReported = true;
+        std::fprintf(stderr, "velkaron: no font found for \"%s\"; the text is drawn with the built-in %.*s\n",
+                     face.c_str(), static_cast<int>(builtIn.Family.size()), builtIn.Family.data());
+    }
+    SDL_RWops* data = SDL_RWFromConstMem(builtIn.Bytes.data(), static_cast<int>(builtIn.Bytes.size()));
+    return data ? TTF_OpenFontRW(data, 1, pixels) : nullptr;
 }
 
 TTF_Font* TFontProvider::Font(const std::string& face, int points) {
@@ -48,6 +49,7 @@ TTF_Font* TFontProvider::Font(const std::string& face, int points) {
     if (TtfReady) {
         const std::string file = ResolveFile(face);
         if (!file.empty()) font = TTF_OpenFont(file.c_str(), PointsToPixels(points));
+        if (!font) font = OpenBuiltIn(face, PointsToPixels(points));
     }
     Fonts[key] = font;
     return font;
@@ -61,7 +63,8 @@ std::size_t TCanvas::KeyHash::operator()(const Key& k) const {
 }
 
 TCanvas::~TCanvas() {
-    for (auto& entry : Cache) SDL_FreeSurface(entry.second);
+    for (auto& entry : Cache)
+        SDL_FreeSurface(entry.second);
 }
 
 SDL_Surface* TCanvas::Rendered(const TFont& font, const std::string& text) {

@@ -1,4 +1,4 @@
-// Text on the back surface: a face resolved through fontconfig, a size in points, a colour.
+// Text on the back surface: a face found on the system or built in, a size in points, a colour.
 #pragma once
 
 #include <SDL2/SDL_surface.h>
@@ -25,13 +25,17 @@ public:
 
     // Points at 96 dots per inch.
     static int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
-    // Nullptr when no font at all can be found; text is then skipped rather than failing the frame.
+    // The system's face where it has one, else the built-in one; nullptr only when the text
+    // engine itself is missing, and text is then skipped rather than failing the frame.
     TTF_Font* Font(const std::string& face, int points);
-    // The file fontconfig chose for a face, empty if none.
+    // The file the system chose for a face, empty if none.
     std::string ResolveFile(const std::string& face);
 
 private:
+    TTF_Font* OpenBuiltIn(const std::string& face, int pixels);
+
     bool TtfReady = false;
+    bool FallbackReported = false;
     std::map<std::string, std::string> Files;
     std::map<std::pair<std::string, int>, TTF_Font*> Fonts;
 };

@@ -1,4 +1,4 @@
-// Where the picture goes in the window: under the menu bar, or scaled to fill a screen.
+// Where the picture goes: scaled to the playfield under the menu bar, or to fill a screen.
 #pragma once
 
 #include <SDL2/SDL_rect.h>
@@ -24,6 +24,15 @@ inline SDL_Point PlayfieldArea(int clientWidth, int clientHeight, int menuBarHei
     const int w = clientWidth > 1 ? clientWidth : 1;
     const int h = clientHeight - menuBarHeight > 1 ? clientHeight - menuBarHeight : 1;
     return {w, h};
+}
+
+// The picture in a window: fitted to the playfield below the menu bar, keeping its shape.
+inline SDL_Rect WindowPictureRect(int pictureWidth, int pictureHeight, int clientWidth, int clientHeight,
+                                  int menuBarHeight) {
+    const SDL_Point area = PlayfieldArea(clientWidth, clientHeight, menuBarHeight);
+    SDL_Rect rect = LetterboxRect(pictureWidth, pictureHeight, area.x, area.y);
+    rect.y += menuBarHeight;
+    return rect;
 }
 
 }  // namespace velkaron::sdl

@@ -63,18 +63,22 @@ void TSdlApplication::Run(TMainForm& form) {
         bool dispatched = false;
         if (WaitEvent(form, event)) {
             dispatched = true;
+            // Display switches queued together cost one change of the window, after them all.
+            Display.SetDeferring(true);
             Dispatch(form, event);
             while (!Window.Closing() && SDL_PollEvent(&event))
                 Dispatch(form, event);
+            Display.SetDeferring(false);
         }
         if (Window.Closing()) break;
+        // Just before the frame, so presses still arriving until then join the same switch.
+        if (Display.SwitchPending() && form.DXTimer.MsUntilDue() <= 0) ApplyDisplaySwitch(form);
 
         // Menu commands run here, outside the drawing that noticed the click.
         if (TMenuItem* item = Window.Menu().TakeChosen(); item && item->OnClick)
             Application.Guarded([&] { item->OnClick(); });
         if (Window.Closing()) break;
 
-        if (Display.SurfaceOutdated()) Application.Guarded([&] { form.DXDraw.InitializeDisplay(); });
         Application.Guarded([&] { form.DXTimer.Idle(); });
 
         // Frames draw the menu and the boxes; without frames they are drawn here.
@@ -84,7 +88,20 @@ void TSdlApplication::Run(TMainForm& form) {
     Application.Guarded([&] { form.FormClose(); });
 }
 
+void TSdlApplication::ApplyDisplaySwitch(TMainForm& form) {
+    Application.Guarded([&] {
+        try {
+            Display.ApplyDeferred();
+        } catch (...) {
+            // As a switch that failed at once: the display stays stopped until the next one.
+            form.DXDraw.FinalizeDisplay();
+            throw;
+        }
+    });
+}
+
 bool TSdlApplication::WaitEvent(TMainForm& form, SDL_Event& event) {
+    THangUp::PostQuit();
     const std::uint32_t now = Clock.Milliseconds();  // before the timer's own reading, so never late
     const int until = form.DXTimer.MsUntilDue();
     if (until < 0) return SDL_WaitEventTimeout(&event, IdleWaitMs) != 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/sdl/HangUp.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
@@ -34,6 +35,7 @@ public:
     TSdlApplication(TApplication& application, const std::string& caption);
 
     TSdlLibrary Library;
+    THangUp HangUp;
     TSdlClock Clock;
     TSdlScreen Screen;
     TSdlWindow Window;
@@ -51,6 +53,8 @@ private:
     void Dispatch(TMainForm& form, const SDL_Event& event);
     void KeyDown(TMainForm& form, const SDL_KeyboardEvent& key);
     void KeyUp(const SDL_KeyboardEvent& key);
+    // The window takes the display mode the dispatched switches added up to.
+    void ApplyDisplaySwitch(TMainForm& form);
 
     TApplication& Application;
     bool AltAlone = false;  // Alt is down and nothing else was pressed with it

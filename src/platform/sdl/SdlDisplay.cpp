@@ -4,41 +4,38 @@
 
 #include <stdexcept>
 
-#include "platform/sdl/Letterbox.h"
-
 namespace velkaron::sdl {
 
 TSurfaceFormat TSdlDisplay::Start(bool fullScreen) {
-    if (fullScreen) {
-        if (!Screen.EnterFullScreen()) throw std::runtime_error("Display mode cannot be changed (640x480 16bit)");
-        // Drawn at the old mode's size and colour depth, then scaled to the screen's shape.
-        Current = {FullScreenWidth, FullScreenHeight, SDL_PIXELFORMAT_RGB565};
-    } else {
-        Screen.LeaveFullScreen();
-        const SDL_Point size = WindowedSurface();
-        Current = {size.x, size.y, SDL_PIXELFORMAT_XRGB8888};
-    }
+    WantFullScreen = fullScreen;
+    Pending = Deferring;
+    if (!Pending) SwitchWindow(fullScreen);
+    // Full screen draws at the old mode's size and colour depth, scaled to the screen's shape. The
+    // window's playfield keeps its size too and is scaled to the window, so resizing never has to
+    // restart the display.
+    Current = fullScreen ? TSurfaceFormat{FullScreenWidth, FullScreenHeight, SDL_PIXELFORMAT_RGB565}
+                         : TSurfaceFormat{WindowWidth, WindowHeight, SDL_PIXELFORMAT_XRGB8888};
     Started = true;
     return Current;
+}
+
+void TSdlDisplay::SwitchWindow(bool fullScreen) {
+    if (!fullScreen)
+        Screen.LeaveFullScreen();
+    else if (!Screen.EnterFullScreen())
+        throw std::runtime_error("Display mode cannot be changed (640x480 16bit)");
+}
+
+void TSdlDisplay::ApplyDeferred() {
+    if (!Pending) return;
+    Pending = false;
+    if (Started) SwitchWindow(WantFullScreen);
 }
 
 void TSdlDisplay::Present(SDL_Surface* backSurface) {
     if (!Started) return;
     Screen.SetPicture(backSurface);
     Screen.Render();
-}
-
-SDL_Point TSdlDisplay::WindowedSurface() const {
-    // A fixed window keeps the fixed playfield whatever a window manager made of its size.
-    if (!Screen.Resizable()) return {WindowWidth, WindowHeight};
-    const SDL_Point client = Screen.ClientSize();
-    return PlayfieldArea(client.x, client.y, TSdlScreen::MenuBarHeight);
-}
-
-bool TSdlDisplay::SurfaceOutdated() const {
-    if (!Started || Screen.FullScreen() || !Screen.Resizable() || Screen.Minimized()) return false;
-    const SDL_Point size = WindowedSurface();
-    return size.x != Current.Width || size.y != Current.Height;
 }
 
 }  // namespace velkaron::sdl

@@ -15,19 +15,26 @@ public:
 
     TSurfaceFormat Start(bool fullScreen) override;
     void Stop() override { Started = false; }
-    bool Ready() override { return Started && Screen.Shown(); }
+    bool Ready() override { return Started && !Pending && Screen.Shown(); }
     void Present(SDL_Surface* backSurface) override;
 
     bool Running() const { return Started; }
-    // A resizable window whose playfield no longer matches the surface: the display must restart
-    // so the surface follows the client area.
-    bool SurfaceOutdated() const;
+
+    // While deferring, a start only notes the mode: a burst of switches that are already queued
+    // then changes the window once, in ApplyDeferred, instead of once for every press.
+    void SetDeferring(bool value) { Deferring = value; }
+    bool SwitchPending() const { return Pending; }
+    // Puts the window in the mode last asked for; throws as Start does when it cannot be had.
+    void ApplyDeferred();
 
 private:
-    SDL_Point WindowedSurface() const;
+    void SwitchWindow(bool fullScreen);
 
     TSdlScreen& Screen;
     bool Started = false;
+    bool Deferring = false;
+    bool Pending = false;
+    bool WantFullScreen = false;
     TSurfaceFormat Current;
 };
 

@@ -1,13 +1,14 @@
 #include "platform/sdl/SdlScreen.h"
 
 #include <SDL2/SDL.h>
-#include <fontconfig/fontconfig.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 #include <imgui_impl_sdlrenderer.h>
 
 #include <stdexcept>
 
+#include "assets/BuiltInFonts.h"
+#include "platform/SystemFonts.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/X11Fallback.h"
 
@@ -17,23 +18,10 @@ namespace {
 
 constexpr float UiFontPixels = 14.0f;
 
-// A plain sans-serif TrueType face, as a desktop's menus use; empty when fontconfig finds none and
-// ImGui's own font stands in.
+// A plain sans-serif TrueType face, as a desktop's menus use; empty when the system has none and
+// the built-in face stands in.
 std::string SansSerifFile() {
-    std::string file;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-    if (!pattern) return file;
-    FcPatternAddString(pattern, FC_FONTFORMAT, reinterpret_cast<const FcChar8*>("TrueType"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        FcChar8* path = nullptr;
-        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path)
-            file = reinterpret_cast<const char*>(path);
-        FcPatternDestroy(match);
-    }
-    FcPatternDestroy(pattern);
+    std::string file = SystemFontFile("sans-serif", true);
     const auto ends = [&](const char* suffix) {
         const std::size_t n = std::char_traits<char>::length(suffix);
         return file.size() >= n && file.compare(file.size() - n, n, suffix) == 0;
@@ -129,7 +117,14 @@ void TSdlScreen::InitImGui() {
     ImFontConfig config;
     config.PixelSnapH = true;  // whole-pixel glyph positions: crisper small text without a GPU
     config.OversampleH = 1;
+    ImFontConfig builtInConfig = config;
+    builtInConfig.FontDataOwnedByAtlas = false;  // the built-in face is the program's own, not ImGui's to free
+    const assets::TBuiltInFace builtIn = assets::BuiltInFace("sans-serif");
     if (!file.empty() && io.Fonts->AddFontFromFileTTF(file.c_str(), UiFontPixels, &config, ranges))
+        fontPixels = UiFontPixels;
+    else if (!builtIn.Bytes.empty() && io.Fonts->AddFontFromMemoryTTF(const_cast<std::uint8_t*>(builtIn.Bytes.data()),
+                                                                      static_cast<int>(builtIn.Bytes.size()),
+                                                                      UiFontPixels, &builtInConfig, ranges))
         fontPixels = UiFontPixels;
     else
         io.Fonts->AddFontDefault();
@@ -190,8 +185,9 @@ void TSdlScreen::Render() {
     int outputWidth = 0, outputHeight = 0;
     SDL_GetRendererOutputSize(Renderer, &outputWidth, &outputHeight);
     const int top = FFullScreen ? 0 : MenuBarHeight;
-    SDL_Rect target{0, top, PictureWidth, PictureHeight};
-    if (FFullScreen) target = LetterboxRect(PictureWidth, PictureHeight, outputWidth, outputHeight);
+    const SDL_Rect target = FFullScreen
+                                ? LetterboxRect(PictureWidth, PictureHeight, outputWidth, outputHeight)
+                                : WindowPictureRect(PictureWidth, PictureHeight, outputWidth, outputHeight, top);
     // Only what the picture leaves uncovered needs clearing: a full clear of the window every frame
     // costs as much as copying the picture.
     const bool covered = Picture && target.x <= 0 && target.y <= top && target.x + target.w >= outputWidth &&
@@ -227,6 +223,7 @@ void TSdlScreen::Render() {
 
 bool TSdlScreen::EnterFullScreen() {
     if (FFullScreen) return true;
+    Windowed = CurrentPlacement();
     if (SDL_SetWindowFullscreen(FWindow, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
     CoverDisplayIfUnmanaged(FWindow);
     FFullScreen = true;
@@ -240,12 +237,6 @@ void TSdlScreen::LeaveFullScreen() {
     ApplyBorder();
     if (PendingPlacement) ApplyPlacement(*PendingPlacement);
     PendingPlacement.reset();
-}
-
-SDL_Point TSdlScreen::ClientSize() const {
-    SDL_Point size{0, 0};
-    SDL_GetWindowSize(FWindow, &size.x, &size.y);
-    return size;
 }
 
 void TSdlScreen::SetCaption(const std::string& caption) {
@@ -275,12 +266,21 @@ void TSdlScreen::UpdatePointer() {
     PointerShown = show;
 }
 
-void TSdlScreen::SavePlacement() {
+TSdlScreen::TPlacement TSdlScreen::CurrentPlacement() const {
     TPlacement placement;
     SDL_GetWindowPosition(FWindow, &placement.X, &placement.Y);
     SDL_GetWindowSize(FWindow, &placement.Width, &placement.Height);
     placement.Maximized = (SDL_GetWindowFlags(FWindow) & SDL_WINDOW_MAXIMIZED) != 0;
-    Saved = placement;
+    return placement;
+}
+
+void TSdlScreen::SavePlacement() {
+    // Still in full screen (a switch back that has not reached the window yet): the window's
+    // placement is the one it goes back to, not the screen's.
+    if (FFullScreen)
+        Saved = PendingPlacement ? *PendingPlacement : Windowed;
+    else
+        Saved = CurrentPlacement();
 }
 
 void TSdlScreen::RestorePlacement() {

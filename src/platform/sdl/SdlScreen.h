@@ -47,7 +47,6 @@ public:
     // Back to a window with the frame and placement asked for meanwhile.
     void LeaveFullScreen();
     bool Resizable() const { return Border == TBorderStyle::Sizeable; }
-    SDL_Point ClientSize() const;
 
     void SetCaption(const std::string& caption);
     void SetBorderStyle(TBorderStyle style);
@@ -60,6 +59,7 @@ private:
         int X = 0, Y = 0, Width = 0, Height = 0;
         bool Maximized = false;
     };
+    TPlacement CurrentPlacement() const;
     void InitImGui();
     void ApplyBorder();
     void ApplyPlacement(const TPlacement& placement);
@@ -77,6 +77,7 @@ private:
     bool PointerShown = true;
     std::optional<TPlacement> Saved;
     std::optional<TPlacement> PendingPlacement;  // asked for while in full screen
+    TPlacement Windowed;                         // the window's before it went full screen
     std::uint32_t LastRenderTicks = 0;
     bool ImGuiReady = false;
 };

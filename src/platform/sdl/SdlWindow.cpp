@@ -4,6 +4,10 @@
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 
+#include <vector>
+
+#include "platform/sdl/HangUp.h"
+#include "platform/sdl/HeldKeys.h"
 #include "platform/sdl/MenuText.h"
 
 namespace velkaron::sdl {
@@ -11,6 +15,25 @@ namespace velkaron::sdl {
 namespace {
 constexpr int ModalWaitMs = 100;  // keeps the caret blinking while nothing happens
 constexpr int NoLimitBytes = 1024;
+
+// Every key down now, and every press still queued from before: those were meant for the game.
+THeldKeys KeysDownNow() {
+    THeldKeys held;
+    SDL_PumpEvents();
+    int count = 0;
+    const Uint8* state = SDL_GetKeyboardState(&count);
+    for (int scancode = 0; state && scancode < count; ++scancode)
+        if (state[scancode]) held.Hold(static_cast<SDL_Scancode>(scancode));
+    const int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+    if (queued > 0) {
+        std::vector<SDL_Event> presses(static_cast<std::size_t>(queued));
+        const int got = SDL_PeepEvents(presses.data(), queued, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN);
+        for (int i = 0; i < got; ++i)
+            held.Hold(presses[static_cast<std::size_t>(i)].key.keysym.scancode);
+    }
+    return held;
+}
+
 }  // namespace
 
 TSdlWindow::TSdlWindow(TSdlScreen& screen) : Screen(screen) {
@@ -56,16 +79,19 @@ std::string TSdlWindow::InputBox(const std::string& caption, const std::string& 
 }
 
 void TSdlWindow::RunModal(TSdlBox& box) {
+    THeldKeys held;
+    if (box.Kind == TBoxKind::Input) held = KeysDownNow();
     Screen.Show();
     MenuBar.Leave();
     // A new ImGui window sizes itself in its first frame and shows in the second.
     Screen.Render();
     Screen.Render();
     while (!box.Done) {
+        THangUp::PostQuit();
         SDL_Event event;
         bool got = SDL_WaitEventTimeout(&event, ModalWaitMs) != 0;
         while (got && !box.Done) {
-            ModalEvent(event, box);
+            if (held.Passes(event)) ModalEvent(event, box);
             got = !box.Done && SDL_PollEvent(&event) != 0;
         }
         Screen.Render();

@@ -1,0 +1,208 @@
+// The real program's window, loop and boxes on SDL's off-screen video driver: what a resize, a
+// run of display switches and a hang-up do to the game.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/Application.h"
+#include "platform/sdl/KeyMap.h"
+#include "platform/sdl/SdlApplication.h"
+#include "shell/MainForm.h"
+#include "support/TestSupport.h"
+
+namespace velkaron::sdl {
+namespace {
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        Application.Title = "Velkaron1";
+        Sdl = std::make_unique<TSdlApplication>(Application, TMainForm::Caption);
+        TPlatform platform = Sdl->Platform();
+        platform.WorkingDirectory = Dir.Path();
+        Form = std::make_unique<TMainForm>(Application, platform);
+        Sdl->Screen.Show();
+        Form->Show();
+    }
+    void TearDown() override {
+        Form.reset();
+        Application.Window = nullptr;
+        Sdl.reset();
+    }
+
+    // The real message loop, ended by the window's close after that many frames; the frames run.
+    int RunFrames(int frames) {
+        auto frame = Form->DXTimer.OnTimer;
+        int count = 0;
+        Form->DXTimer.OnTimer = [&, frame](int lag) {
+            frame(lag);
+            if (++count == frames) {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        };
+        Sdl->Run(*Form);
+        Form->DXTimer.OnTimer = frame;
+        return count;
+    }
+
+    bool WindowFullScreen() const {
+        return (SDL_GetWindowFlags(Sdl->Screen.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    }
+
+    test::TTempDir Dir;
+    TApplication Application;
+    std::unique_ptr<TSdlApplication> Sdl;
+    std::unique_ptr<TMainForm> Form;
+};
+
+TEST_F(SdlWindowTest, ResizingTheWindowOnlyScalesThePicture) {
+    // Back from full screen the window has a resizable frame.
+    Form->KeyPress(vk::F3);
+    Form->KeyPress(vk::F3);
+    ASSERT_FALSE(WindowFullScreen());
+    ASSERT_TRUE(Sdl->Screen.Resizable());
+    SDL_Surface* const surface = Form->DXDraw.Surface();
+    Form->PlanetTimer = 400;
+
+    SDL_SetWindowSize(Sdl->Screen.Window(), 900, 700);
+    RunFrames(3);
+
+    // No restart: the planet still comes when it was due, and the frames draw into the same surface.
+    EXPECT_EQ(Form->PlanetTimer, 403);
+    ASSERT_EQ(Form->DXDraw.Surface(), surface);
+    EXPECT_EQ(surface->w, TSdlDisplay::WindowWidth);
+    EXPECT_EQ(surface->h, TSdlDisplay::WindowHeight);
+}
+
+void Push(const SDL_Event& event) {
+    SDL_Event copy = event;
+    SDL_PushEvent(&copy);
+}
+
+SDL_Event Key(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    return event;
+}
+
+SDL_Event Text(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    return event;
+}
+
+TEST_F(SdlWindowTest, TheNamePromptIgnoresAKeyHeldFromTheGameUntilItIsLetGo) {
+    // Space was held through the death: its repeats are still queued as the prompt opens.
+    for (int i = 0; i < 5; ++i) {
+        Push(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
+        Push(Text(" "));
+    }
+    // After the prompt opened: Space let go, a name typed, Enter.
+    const SDL_TimerID typing = SDL_AddTimer(
+        150,
+        [](Uint32, void*) -> Uint32 {
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
+            Push(Text(" "));
+            Push(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+            for (const char* letter : {"A", "c", "e"}) {
+                Push(Key(SDL_KEYDOWN, SDL_GetScancodeFromName(letter)));
+                Push(Text(letter));
+                Push(Key(SDL_KEYUP, SDL_GetScancodeFromName(letter)));
+            }
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+            Push(Text(" "));
+            Push(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+            return 0;
+        },
+        nullptr);
+    ASSERT_NE(typing, 0);
+    EXPECT_EQ(Sdl->Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255), "Ace ");
+}
+
+int WindowSizeChanges(void* count, SDL_Event* event) {
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        ++*static_cast<int*>(count);
+    return 0;
+}
+
+TEST_F(SdlWindowTest, ABurstOfDisplaySwitchesChangesTheWindowOnceAndEscStillEndsTheGame) {
+    struct Case {
+        int Presses;
+        bool ThenEscape;
+        bool WindowFullScreen;
+        int MostWindowChanges;
+    };
+    const Case cases[] = {
+        {1, false, true, 1},   {50, false, false, 0},  // there and back: the window stays as it was
+        {51, false, true, 1},  {200, true, false, 0},
+        {201, true, false, 0},  // Esc ends the game before the window changes
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        for (int i = 0; i < c.Presses; ++i) {
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_F3));
+            Push(Key(SDL_KEYUP, SDL_SCANCODE_F3));
+        }
+        if (c.ThenEscape) Push(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+        int changes = 0;
+        SDL_AddEventWatch(WindowSizeChanges, &changes);
+        const int frames = RunFrames(2);
+        SDL_DelEventWatch(WindowSizeChanges, &changes);
+
+        const std::string what = std::to_string(c.Presses) + " presses" + (c.ThenEscape ? " and Esc" : "");
+        EXPECT_EQ(Form->DXDraw.FullScreen, c.Presses % 2 == 1) << what;
+        EXPECT_EQ(WindowFullScreen(), c.WindowFullScreen) << what;
+        EXPECT_LE(changes, c.MostWindowChanges) << what;
+        EXPECT_EQ(frames, c.ThenEscape ? 0 : 2) << what;
+    }
+}
+
+TEST_F(SdlWindowTest, AHangUpEndsTheGameLikeAClose) {
+    const SDL_TimerID hangUp = SDL_AddTimer(
+        100,
+        [](Uint32, void*) -> Uint32 {
+            kill(getpid(), SIGHUP);  // to the process, as a terminal sends it
+            return 0;
+        },
+        nullptr);
+    ASSERT_NE(hangUp, 0);
+    EXPECT_LT(RunFrames(500), 500);
+    EXPECT_TRUE(Sdl->Window.Closing());
+    EXPECT_FALSE(Form->DXTimer.Enabled()) << "FormClose ran";
+}
+
+TEST_F(SdlWindowTest, AHangUpAtTheNamePromptAnswersItAsCancel) {
+    // A name half typed, then the terminal goes away.
+    const SDL_TimerID typing = SDL_AddTimer(
+        150,
+        [](Uint32, void*) -> Uint32 {
+            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
+            Push(Text("A"));
+            Push(Key(SDL_KEYUP, SDL_SCANCODE_A));
+            kill(getpid(), SIGHUP);  // to the process, as a terminal sends it
+            return 0;
+        },
+        nullptr);
+    ASSERT_NE(typing, 0);
+    EXPECT_EQ(Sdl->Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255), "");
+    EXPECT_TRUE(Sdl->Window.Closing());
+}
+
+}  // namespace
+}  // namespace velkaron::sdl
