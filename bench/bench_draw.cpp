@@ -6,8 +6,8 @@
 
 #include "HeadlessGame.h"
 #include "actors/Backdrop.h"
+#include "engine/SpriteEngine.h"
 #include "platform/ImageList.h"
-#include "platform/SpriteEngine.h"
 
 namespace velkaron {
 namespace {
@@ -32,7 +32,7 @@ void BM_DrawAllStarLayersAndPlanet(benchmark::State& state) {
     auto surface = BackSurface(state.range(0));
     form.ImageList.Restore(surface.get());
 
-    TSpriteEngine engine(form.ImageList, &form);
+    TSpriteEngine engine(form.ImageList, form);
     CreateStarLayers(engine);
     form.RandomGenerator.Seed = 4;  // "Light1", the largest
     TPlanetSprite& planet = engine.Create<TPlanetSprite>();

@@ -100,7 +100,7 @@ TEST_F(Backdrop, StartUpLaysOutThreeStarLayersFirst) {
 }
 
 TEST_F(Backdrop, EachCellTakesTwoDrawsInOrder) {
-    TSpriteEngine engine(Form().ImageList, &Form());
+    TSpriteEngine engine(Form().ImageList, Form());
     Form().RandomGenerator.Seed = 987654321u;
     TRandom replay;
     replay.Seed = 987654321u;
@@ -179,7 +179,7 @@ TEST_F(Backdrop, StarLayerRepeatsEveryTenRowsAndDrawsWholePixels) {
 const std::array<std::string, 4> PlanetNames{"Planet1", "Planet2", "BigStar1", "Light1"};
 
 TEST_F(Backdrop, PlanetDrawsImageThenPosition) {
-    TSpriteEngine engine(Form().ImageList, &Form());
+    TSpriteEngine engine(Form().ImageList, Form());
     CreateStarLayers(engine);
     std::set<std::string> shown;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
@@ -223,7 +223,7 @@ TEST_F(Backdrop, PlanetLeavesOnlyWhenPastTheBottom) {
     Form().ScrollSpeed = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TSpriteEngine engine(Form().ImageList, &Form());
+        TSpriteEngine engine(Form().ImageList, Form());
         TPlanetSprite* planet = nullptr;
         for (std::uint32_t seed = 1; !planet; ++seed) {
             Form().RandomGenerator.Seed = seed;

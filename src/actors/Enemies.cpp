@@ -3,7 +3,6 @@
 #include <array>
 
 #include "actors/Explosion.h"
-#include "shell/MainForm.h"
 
 namespace velkaron {
 
@@ -34,17 +33,18 @@ void TEnemy::AdvanceExplosion(int moveCount) {
 }
 
 void TEnemy::Explode(int points, std::string_view image) {
-    TMainForm& form = FormOf(*this);
-    form.PlaySound("Explode1", false);
+    IGameHost& host = Engine.Host;
+    TGameState& game = host.State();
+    host.PlaySound("Explode1", false);
     Phase = 2;
     Age = 0;
-    form.Score += points;
+    game.Score += points;
     SwitchToExplosion(*this, image);
 }
 
 TMeteor::TMeteor(TSpriteEngine& parent) : TEnemy(parent) {
     static constexpr std::array<std::string_view, 3> Images{"Meteor1", "Meteor2", "Meteor3"};
-    SetImage(Images[static_cast<std::size_t>(FormOf(*this).Random(3))]);
+    SetImage(Images[static_cast<std::size_t>(Engine.Host.Random(3))]);
     FrameLooped = true;
     FrameSpeed = 0.005;
     Phase = 0;
@@ -54,12 +54,12 @@ TMeteor::TMeteor(TSpriteEngine& parent) : TEnemy(parent) {
 
 void TMeteor::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
+    const TGameState& game = Engine.Host.State();
     // Still moves in the call that removes it.
-    if (form.GameOver) Kill();
+    if (game.GameOver) Kill();
     if (Phase == 0) {
         X += Cos256(Age / 10) * 2;
-        Y += (form.PaceBoost + form.ScrollSpeed + 250) * 0.001 * moveCount;
+        Y += (game.PaceBoost + game.ScrollSpeed + 250) * 0.001 * moveCount;
         KillBelowPlayfield();
     }
     if (Phase == 2) AdvanceExplosion(moveCount);
@@ -72,7 +72,7 @@ void TMeteor::OnHit(bool destroyed) {
 
 TEnemyShip1::TEnemyShip1(TSpriteEngine& parent) : TEnemy(parent) {
     static constexpr std::array<std::string_view, 3> Images{"Enemy1", "Enemy2", "Enemy3"};
-    SetImage(Images[static_cast<std::size_t>(FormOf(*this).Random(3))]);
+    SetImage(Images[static_cast<std::size_t>(Engine.Host.Random(3))]);
     FrameLooped = true;
     FrameSpeed = 0.015;
     Phase = 0;
@@ -82,11 +82,11 @@ TEnemyShip1::TEnemyShip1(TSpriteEngine& parent) : TEnemy(parent) {
 
 void TEnemyShip1::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
-    if (form.GameOver) Kill();
+    const TGameState& game = Engine.Host.State();
+    if (game.GameOver) Kill();
     if (Phase == 0) {
         X += Cos256(Age / 10) * 5;
-        Y += (form.PaceBoost + form.ScrollSpeed + 150) * 0.001 * moveCount + Cos256(Age / 5) * 5;
+        Y += (game.PaceBoost + game.ScrollSpeed + 150) * 0.001 * moveCount + Cos256(Age / 5) * 5;
         KillBelowPlayfield();
     }
     if (Phase == 2) AdvanceExplosion(moveCount);

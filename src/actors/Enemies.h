@@ -1,7 +1,7 @@
 // Enemies: the common base and the two kinds that one hit destroys, meteors and light ships.
 #pragma once
 
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 namespace velkaron {
 

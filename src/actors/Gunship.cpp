@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "actors/Explosion.h"
-#include "shell/MainForm.h"
 
 namespace velkaron {
 
@@ -26,12 +25,12 @@ TEnemyShip2::TEnemyShip2(TSpriteEngine& parent) : TEnemy(parent) {
 
 void TEnemyShip2::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
-    if (form.GameOver) Kill();
+    const TGameState& game = Engine.Host.State();
+    if (game.GameOver) Kill();
     if (Phase == 0) {
         X += Cos256(Age / 10) * 8;
         // No speed of its own: it only sinks as fast as the pace pushes it.
-        Y += (form.PaceBoost + form.ScrollSpeed) * 0.0005 * moveCount + Cos256(Age / 5) * 10;
+        Y += (game.PaceBoost + game.ScrollSpeed) * 0.0005 * moveCount + Cos256(Age / 5) * 10;
         KillBelowPlayfield();
     }
     if (Phase == 2) AdvanceExplosion(moveCount);
@@ -42,7 +41,7 @@ void TEnemyShip2::Advance(int moveCount) {
 
 void TEnemyShip2::Fire() {
     ++ShotsAlive;
-    FormOf(*this).PlaySound("ELaser1", false);
+    Engine.Host.PlaySound("ELaser1", false);
     TEnemyTama& shot = Engine.Create<TEnemyTama>();
     shot.SetShooter(this);
     shot.X = (X + Width / 2) - (shot.Width / 2);
@@ -57,7 +56,7 @@ void TEnemyShip2::OnHit(bool destroyed) {
         return;
     }
     // The damaged look, for the rest of its flight; the animation runs on where it was.
-    FormOf(*this).PlaySound("Hit1", false);
+    Engine.Host.PlaySound("Hit1", false);
     SetImage("HitEnemy4");
     FrameLooped = true;
     FrameSpeed = 0.015;
@@ -86,9 +85,9 @@ void TEnemyTama::SetShooter(TEnemyShip2* shooter) {
 
 void TEnemyTama::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
+    const TGameState& game = Engine.Host.State();
     // Falls straight on, whatever happens to the game.
-    Y += (form.PaceBoost + form.ScrollSpeed + 700) * 0.001 * moveCount;
+    Y += (game.PaceBoost + game.ScrollSpeed + 700) * 0.001 * moveCount;
     if (Y > 480) Kill();
 }
 

@@ -1,7 +1,7 @@
 // Pickups that drift down for the ship to collect: repair and weapon power.
 #pragma once
 
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 namespace velkaron {
 

@@ -6,7 +6,6 @@
 #include "actors/Explosion.h"
 #include "actors/Gunship.h"
 #include "actors/Pickups.h"
-#include "shell/MainForm.h"
 
 namespace velkaron {
 
@@ -36,15 +35,16 @@ void TPlayerSprite::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     if (Phase != 0) return;
 
-    TMainForm& form = FormOf(*this);
-    const TInputStates& input = form.DXInput.InputStates;
+    IGameHost& host = Engine.Host;
+    TGameState& game = host.State();
+    const TInputStates& input = host.InputStates();
     // Up and down steer the pace as well as the ship, even against the edge of the zone.
     if (input.contains(StateUp)) {
-        form.ScrollSpeed += moveCount * ScrollChange;
+        game.ScrollSpeed += moveCount * ScrollChange;
         Y -= moveCount * ShipSpeed;
     }
     if (input.contains(StateDown)) {
-        form.ScrollSpeed -= moveCount * ScrollChange;
+        game.ScrollSpeed -= moveCount * ScrollChange;
         Y += moveCount * ShipSpeed;
     }
     if (input.contains(StateLeft)) X -= moveCount * ShipSpeed;
@@ -55,10 +55,10 @@ void TPlayerSprite::Advance(int moveCount) {
     if (Y < ZoneTop) Y = ZoneTop;
     if (Y > ZoneBottom - Height) Y = ZoneBottom - Height;
 
-    if (form.ScrollSpeed < 0) form.ScrollSpeed = 0;
-    if (form.ScrollSpeed > 100) form.ScrollSpeed = 100;
+    if (game.ScrollSpeed < 0) game.ScrollSpeed = 0;
+    if (game.ScrollSpeed > 100) game.ScrollSpeed = 100;
 
-    if (input.contains(StateFire) && ShotsAlive < MaxShots && Age - LastShotAge >= 300 - form.Power) Fire();
+    if (input.contains(StateFire) && ShotsAlive < MaxShots && Age - LastShotAge >= 300 - game.Power) Fire();
 
     CheckCollisions();
     if (Phase == 2) Die();
@@ -67,9 +67,8 @@ void TPlayerSprite::Advance(int moveCount) {
 }
 
 void TPlayerSprite::Fire() {
-    TMainForm& form = FormOf(*this);
     ++ShotsAlive;
-    form.PlaySound("Shoot1", false);
+    Engine.Host.PlaySound("Shoot1", false);
     TTamaSprite& shot = Engine.Create<TTamaSprite>();
     shot.SetShooter(this);
     shot.X = (X + Width / 2) - (shot.Width / 2);
@@ -79,16 +78,17 @@ void TPlayerSprite::Fire() {
 }
 
 void TPlayerSprite::Die() {
-    TMainForm& form = FormOf(*this);
+    IGameHost& host = Engine.Host;
+    TGameState& game = host.State();
     Kill();
-    form.GameOver = true;
-    form.OverTimer = 0;
+    game.GameOver = true;
+    game.OverTimer = 0;
     // Points scored in this very frame count.
-    if (form.HiScore.Qualifies(form.Score)) {
-        form.PlaySound("HiScore", true);
-        form.EnterHiScore();
+    if (host.HiScoreQualifies(game.Score)) {
+        host.PlaySound("HiScore", true);
+        host.EnterHiScore();
     }
-    form.PlaySound("GameOver", true);
+    host.PlaySound("GameOver", true);
     // The ship is purged before this frame is drawn, so its explosion is an actor of its own
     // that stays where the ship was for a moment.
     TShipExplosion& wreck = Engine.Create<TShipExplosion>();
@@ -97,34 +97,35 @@ void TPlayerSprite::Die() {
 }
 
 void TPlayerSprite::Contact(TSprite& other) {
-    TMainForm& form = FormOf(*this);
+    IGameHost& host = Engine.Host;
+    TGameState& game = host.State();
     if (auto* enemy = dynamic_cast<TEnemy*>(&other)) {
         enemy->TakeHit();
-        form.Damage += 10;
+        game.Damage += 10;
     }
     if (dynamic_cast<TEnemyTama*>(&other)) {
-        form.Damage += 5;
-        form.Power = std::max(form.Power - 10, 0);
-        form.PlaySound("Hit1", false);
+        game.Damage += 5;
+        game.Power = std::max(game.Power - 10, 0);
+        host.PlaySound("Hit1", false);
         other.Kill();
     }
     // Tested on every contact: once fatal, each further contact of this frame is fatal again.
-    if (form.Damage >= FatalDamage) {
-        form.PlaySound("Explode1", true);
+    if (game.Damage >= FatalDamage) {
+        host.PlaySound("Explode1", true);
         Collidable = false;
         Phase = 2;
         SwitchToExplosion(*this, "Explode2");
         Age = 0;
     }
     if (dynamic_cast<TRepair*>(&other)) {
-        form.Damage = std::max(form.Damage - 20, 0);
-        form.PlaySound("Hit1", false);
+        game.Damage = std::max(game.Damage - 20, 0);
+        host.PlaySound("Hit1", false);
         other.Kill();
     }
     if (dynamic_cast<TPower*>(&other)) {
-        form.Power += 20;
-        form.PlaySound("Power", false);
-        if (form.Power > 200) form.Power = 200;
+        game.Power += 20;
+        host.PlaySound("Power", false);
+        if (game.Power > 200) game.Power = 200;
         other.Kill();
     }
 }
@@ -153,8 +154,8 @@ void TTamaSprite::SetShooter(TPlayerSprite* shooter) {
 
 void TTamaSprite::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
-    Y -= (form.PaceBoost + form.ScrollSpeed + 800) * 0.001 * moveCount;
+    const TGameState& game = Engine.Host.State();
+    Y -= (game.PaceBoost + game.ScrollSpeed + 800) * 0.001 * moveCount;
     if (Y <= 0) Kill();
     CheckCollisions();  // tests nothing once killed
 }

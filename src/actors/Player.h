@@ -2,7 +2,7 @@
 #pragma once
 
 #include "actors/ShotLink.h"
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 namespace velkaron {
 

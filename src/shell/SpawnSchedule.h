@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 namespace velkaron {
 

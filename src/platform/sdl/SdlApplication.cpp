@@ -57,15 +57,15 @@ TPlatform TSdlApplication::Platform() {
     return TPlatform{Clock, Display, Input, Sound, Window, ".", std::nullopt};
 }
 
-void TSdlApplication::Run(TMainForm& form) {
+void TSdlApplication::Run(IApplicationEvents& app) {
     while (!Window.Closing()) {
         SDL_Event event;
         bool dispatched = false;
-        if (WaitEvent(form, event)) {
+        if (WaitEvent(app, event)) {
             dispatched = true;
-            Dispatch(form, event);
+            Dispatch(app, event);
             while (!Window.Closing() && SDL_PollEvent(&event))
-                Dispatch(form, event);
+                Dispatch(app, event);
         }
         if (Window.Closing()) break;
 
@@ -74,19 +74,19 @@ void TSdlApplication::Run(TMainForm& form) {
             Application.Guarded([&] { item->OnClick(); });
         if (Window.Closing()) break;
 
-        if (Display.SurfaceOutdated()) Application.Guarded([&] { form.DXDraw.InitializeDisplay(); });
-        Application.Guarded([&] { form.DXTimer.Idle(); });
+        if (Display.SurfaceOutdated()) Application.Guarded([&] { app.RestartDisplay(); });
+        Application.Guarded([&] { app.Idle(); });
 
         // Frames draw the menu and the boxes; without frames they are drawn here.
         const std::uint32_t since = SDL_GetTicks() - Screen.LastRender();
         if ((dispatched && since >= EventRedrawMs) || since >= IdleRedrawMs) Screen.Render();
     }
-    Application.Guarded([&] { form.FormClose(); });
+    Application.Guarded([&] { app.Closing(); });
 }
 
-bool TSdlApplication::WaitEvent(TMainForm& form, SDL_Event& event) {
+bool TSdlApplication::WaitEvent(IApplicationEvents& app, SDL_Event& event) {
     const std::uint32_t now = Clock.Milliseconds();  // before the timer's own reading, so never late
-    const int until = form.DXTimer.MsUntilDue();
+    const int until = app.MsUntilDue();
     if (until < 0) return SDL_WaitEventTimeout(&event, IdleWaitMs) != 0;
     if (until == 0) return SDL_PollEvent(&event) != 0;
     const TSdlClock::TInstant due = Clock.InstantOf(now + static_cast<std::uint32_t>(until));
@@ -99,7 +99,7 @@ bool TSdlApplication::WaitEvent(TMainForm& form, SDL_Event& event) {
     return false;
 }
 
-void TSdlApplication::Dispatch(TMainForm& form, const SDL_Event& event) {
+void TSdlApplication::Dispatch(IApplicationEvents& app, const SDL_Event& event) {
     ImGui_ImplSDL2_ProcessEvent(&event);
     switch (event.type) {
         case SDL_QUIT:
@@ -114,7 +114,7 @@ void TSdlApplication::Dispatch(TMainForm& form, const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            KeyDown(form, event.key);
+            KeyDown(app, event.key);
             break;
         case SDL_KEYUP:
             KeyUp(event.key);
@@ -133,7 +133,7 @@ void TSdlApplication::Dispatch(TMainForm& form, const SDL_Event& event) {
     }
 }
 
-void TSdlApplication::KeyDown(TMainForm& form, const SDL_KeyboardEvent& key) {
+void TSdlApplication::KeyDown(IApplicationEvents& app, const SDL_KeyboardEvent& key) {
     const SDL_Keysym& sym = key.keysym;
     const bool altKey = IsAlt(sym.scancode);
     if (!altKey)
@@ -153,7 +153,7 @@ void TSdlApplication::KeyDown(TMainForm& form, const SDL_KeyboardEvent& key) {
 
     // The form sees every key first; repeats come as presses, as they do on the desktop.
     const int virtualKey = VirtualKeyOf(sym.scancode, sym.sym);
-    if (virtualKey != 0) Application.Guarded([&] { form.KeyPress(virtualKey); });
+    if (virtualKey != 0) Application.Guarded([&] { app.KeyPress(virtualKey); });
     if (Window.Closing() || Window.Boxes().Any()) return;
 
     // AltGr types characters and opens no menu.

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/Platform.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
-#include "shell/MainForm.h"
 
 namespace velkaron::sdl {
 
@@ -42,14 +42,14 @@ public:
     TSdlSound Sound;
 
     TPlatform Platform();
-    // Until the form closes (Esc or the window's close button); FormClose runs on the way out.
-    void Run(TMainForm& form);
+    // Until the window closes (Esc or its close button); the application hears of it on the way out.
+    void Run(IApplicationEvents& app);
 
 private:
     // The next event, or none once the frame timer is due (or after a while when it is off).
-    bool WaitEvent(TMainForm& form, SDL_Event& event);
-    void Dispatch(TMainForm& form, const SDL_Event& event);
-    void KeyDown(TMainForm& form, const SDL_KeyboardEvent& key);
+    bool WaitEvent(IApplicationEvents& app, SDL_Event& event);
+    void Dispatch(IApplicationEvents& app, const SDL_Event& event);
+    void KeyDown(IApplicationEvents& app, const SDL_KeyboardEvent& key);
     void KeyUp(const SDL_KeyboardEvent& key);
 
     TApplication& Application;

@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/GameHost.h"
+
 namespace velkaron {
 
 class TSpriteEngine;
@@ -30,7 +32,9 @@ inline bool OverlapRect(const TRect& a, const TRect& b) {
 }
 
 // Truncation toward zero, as every position-to-pixel step of the game uses.
-inline int Trunc(double v) { return static_cast<int>(v); }
+inline int Trunc(double v) {
+    return static_cast<int>(v);
+}
 
 // Named numbers an actor shows in the simulator's trace.
 using TFieldList = std::vector<std::pair<std::string_view, double>>;
@@ -65,7 +69,10 @@ public:
     virtual void Draw(SDL_Surface* surface) { (void)surface; }
     virtual void Advance(int moveCount) { (void)moveCount; }
     virtual TRect BoundsRect() const;
-    virtual bool TestCollision(TSprite& other) { (void)other; return true; }
+    virtual bool TestCollision(TSprite& other) {
+        (void)other;
+        return true;
+    }
 
     // For the simulator's trace.
     virtual std::string_view ClassName() const = 0;
@@ -134,15 +141,15 @@ private:
 
 class TSpriteEngine {
 public:
-    explicit TSpriteEngine(TDXImageList& images, void* owner = nullptr) : Images(images), Owner(owner) {}
+    TSpriteEngine(TDXImageList& images, IGameHost& host) : Images(images), Host(host) {}
     // Destroys the remaining actors, the last constructed first.
     ~TSpriteEngine();
     TSpriteEngine(const TSpriteEngine&) = delete;
     TSpriteEngine& operator=(const TSpriteEngine&) = delete;
 
     TDXImageList& Images;
-    // The main form, for actors to reach the game state.
-    void* Owner;
+    // The game around the actors: its state and the services they use.
+    IGameHost& Host;
 
     // Builds an actor of class T and registers it: last in creation order, entering the drawing
     // order at its depth before every actor already there.

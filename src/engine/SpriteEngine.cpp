@@ -1,4 +1,4 @@
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 #include <algorithm>
 #include <array>
