@@ -10,7 +10,6 @@ namespace {
 
 constexpr int MaxShots = 2;
 constexpr int ShotSpacing = 1200;  // milliseconds of Age between two shots
-constexpr int ShotDepth = 10;
 
 }  // namespace
 
@@ -40,14 +39,7 @@ void TEnemyShip2::Advance(int moveCount) {
 }
 
 void TEnemyShip2::Fire() {
-    ++ShotsAlive;
-    Engine.Host.PlaySound("ELaser1", false);
-    TEnemyTama& shot = Engine.Create<TEnemyTama>();
-    shot.SetShooter(this);
-    shot.X = (X + Width / 2) - (shot.Width / 2);
-    shot.Y = (Y - Height) + 30;
-    shot.SetZ(ShotDepth);
-    LastShotAge = Age;
+    FireShot<TEnemyTama>(*this, "ELaser1", (Y - Height) + 30);
 }
 
 void TEnemyShip2::OnHit(bool destroyed) {
@@ -68,19 +60,11 @@ void TEnemyShip2::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("LastShotAge", LastShotAge);
 }
 
-TEnemyTama::TEnemyTama(TSpriteEngine& parent) : TImageSprite(parent) {
+TEnemyTama::TEnemyTama(TSpriteEngine& parent) : TShotSprite(parent) {
     SetImage("EShoot");
     SetZ(4);
     FrameLooped = true;
     FrameSpeed = 0.015;
-}
-
-void TEnemyTama::SetShooter(TEnemyShip2* shooter) {
-    FShooter = shooter;
-    if (shooter)
-        Link.Attach(shooter->Shots);
-    else
-        Link.Detach();
 }
 
 void TEnemyTama::Advance(int moveCount) {

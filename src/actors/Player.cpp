@@ -12,7 +12,6 @@ namespace velkaron {
 namespace {
 
 constexpr int MaxShots = 8;
-constexpr int ShotDepth = 10;
 constexpr double ShipSpeed = 0.3;     // pixels per millisecond in each pressed direction
 constexpr double ScrollChange = 0.1;  // ScrollSpeed per millisecond of up or down
 constexpr int ZoneRight = 640;        // fixed numbers, not the surface size
@@ -67,14 +66,7 @@ void TPlayerSprite::Advance(int moveCount) {
 }
 
 void TPlayerSprite::Fire() {
-    ++ShotsAlive;
-    Engine.Host.PlaySound("Shoot1", false);
-    TTamaSprite& shot = Engine.Create<TTamaSprite>();
-    shot.SetShooter(this);
-    shot.X = (X + Width / 2) - (shot.Width / 2);
-    shot.Y = (Y - Height / 2) + 10;
-    shot.SetZ(ShotDepth);
-    LastShotAge = Age;
+    FireShot<TTamaSprite>(*this, "Shoot1", (Y - Height / 2) + 10);
 }
 
 void TPlayerSprite::Die() {
@@ -137,19 +129,11 @@ void TPlayerSprite::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("LastShotAge", LastShotAge);
 }
 
-TTamaSprite::TTamaSprite(TSpriteEngine& parent) : TImageSprite(parent) {
+TTamaSprite::TTamaSprite(TSpriteEngine& parent) : TShotSprite(parent) {
     SetImage("Tama");
     SetZ(2);
     FrameLooped = true;
     FrameSpeed = 0.015;
-}
-
-void TTamaSprite::SetShooter(TPlayerSprite* shooter) {
-    FShooter = shooter;
-    if (shooter)
-        Link.Attach(shooter->Shots);
-    else
-        Link.Detach();
 }
 
 void TTamaSprite::Advance(int moveCount) {

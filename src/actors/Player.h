@@ -6,8 +6,6 @@
 
 namespace velkaron {
 
-class TTamaSprite;
-
 class TPlayerSprite : public TImageSprite {
 public:
     explicit TPlayerSprite(TSpriteEngine& parent);
@@ -23,31 +21,21 @@ public:
     std::string_view ClassName() const override { return "TPlayerSprite"; }
     void DescribeFields(TFieldList& fields) const override;
 
+    TShotList<TPlayerSprite> Shots{ShotsAlive};  // this ship's shots not yet destroyed
+
 private:
-    friend class TTamaSprite;
     void Fire();
     void Die();
-
-    TShotList Shots{ShotsAlive};  // this ship's shots not yet destroyed
 };
 
-class TTamaSprite : public TImageSprite {
+class TTamaSprite : public TShotSprite<TPlayerSprite> {
 public:
     explicit TTamaSprite(TSpriteEngine& parent);
-
-    TPlayerSprite* Shooter() const { return Link.Attached() ? FShooter : nullptr; }
-    // Links the shot to the ship that fired it (or unlinks it with nullptr).
-    void SetShooter(TPlayerSprite* shooter);
 
     void Advance(int moveCount) override;
     void Contact(TSprite& other) override;
 
     std::string_view ClassName() const override { return "TTamaSprite"; }
-
-private:
-    friend class TPlayerSprite;
-    TPlayerSprite* FShooter = nullptr;  // valid only while Link is attached
-    TShotLink Link;                     // destroyed with the shot, it gives the shot's place back
 };
 
 // The ship's last picture: its explosion, shown where it was destroyed for as long as an
