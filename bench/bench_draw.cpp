@@ -7,6 +7,7 @@
 #include "HeadlessGame.h"
 #include "actors/Backdrop.h"
 #include "engine/SpriteEngine.h"
+#include "platform/Display.h"
 #include "platform/ImageList.h"
 
 namespace velkaron {
@@ -19,7 +20,8 @@ TSurfacePtr BackSurface(std::int64_t mode) {
     const bool full = mode != 0;
     const std::uint32_t format = full ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_XRGB8888;
     return TSurfacePtr(
-        SDL_CreateRGBSurfaceWithFormat(0, full ? 640 : 632, full ? 480 : 476, SDL_BITSPERPIXEL(format), format),
+        SDL_CreateRGBSurfaceWithFormat(0, full ? FullScreenWidth : PlayfieldWidth,
+                                       full ? FullScreenHeight : PlayfieldHeight, SDL_BITSPERPIXEL(format), format),
         &SDL_FreeSurface);
 }
 

@@ -236,7 +236,7 @@ TEST_F(Backdrop, PlanetLeavesOnlyWhenPastTheBottom) {
         engine.PurgeDead();
         Form().PlanetShown = true;
         int advances = 0;
-        while (!planet->Deaded() && advances < 1000) {
+        while (!planet->Dead() && advances < 1000) {
             EXPECT_TRUE(Form().PlanetShown);
             planet->Advance(20);
             ++advances;

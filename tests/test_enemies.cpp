@@ -68,7 +68,7 @@ TEST_F(EnemyTest, ConstructionPicksOneOfThreeLooksAtRandom) {
             EXPECT_TRUE(e.FrameLooped);
             EXPECT_DOUBLE_EQ(e.FrameSpeed, k.frameSpeed);
             EXPECT_EQ(e.HitPoints, 1);
-            EXPECT_EQ(e.Phase, 0);
+            EXPECT_EQ(e.Phase, TPhase::Flying);
             EXPECT_EQ(e.Age, 0);
             EXPECT_EQ(e.Z(), 0);
             EXPECT_TRUE(e.Collidable);
@@ -105,7 +105,7 @@ TEST_F(EnemyTest, SwayAndWobbleRepeatOverTheirCycles) {
             EXPECT_NEAR(e.X - 300, meteor ? p.meteorX : p.shipX, 0.01);
             EXPECT_NEAR(e.Y - (-700 + k.fall * calls), meteor ? 0.0 : p.shipWobble, 0.01);
         }
-        EXPECT_FALSE(e.Deaded());
+        EXPECT_FALSE(e.Dead());
     }
 }
 
@@ -139,7 +139,7 @@ TEST_F(EnemyTest, OneHitDestroysScoresAndExplodes) {
         e.TakeHit();
         EXPECT_EQ(e.HitPoints, 0);
         EXPECT_FALSE(e.Collidable);
-        EXPECT_EQ(e.Phase, 2);
+        EXPECT_EQ(e.Phase, TPhase::Exploding);
         EXPECT_EQ(e.Age, 0);
         EXPECT_EQ(form.Score, 100 + k.points);
         EXPECT_EQ(sounds, (TSounds{{"Explode1", false}}));
@@ -151,7 +151,7 @@ TEST_F(EnemyTest, OneHitDestroysScoresAndExplodes) {
         EXPECT_EQ(e.FramePos, 0);
         EXPECT_EQ(e.X, x);
         EXPECT_EQ(e.Y, y);
-        EXPECT_FALSE(e.Deaded());
+        EXPECT_FALSE(e.Dead());
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(EnemyTest, ExplosionSinksAndEndsInItsTwelfthStep) {
         const double x = e.X, y = e.Y;
         for (int step = 1; step <= 12; ++step) {
             e.Advance(20);
-            EXPECT_EQ(e.Deaded(), step == 12) << "step " << step;
+            EXPECT_EQ(e.Dead(), step == 12) << "step " << step;
         }
         EXPECT_EQ(e.X, x);  // no more drift
         EXPECT_DOUBLE_EQ(e.Y, y + 60);
@@ -180,15 +180,15 @@ TEST_F(EnemyTest, LeavesOnlyWhenStrictlyBelowTheBottom) {
     m.Age = 640;  // Cos256(64): no sideways step to speak of
     m.Advance(20);
     EXPECT_DOUBLE_EQ(m.Y, 480);
-    EXPECT_FALSE(m.Deaded());
+    EXPECT_FALSE(m.Dead());
     m.Advance(20);
-    EXPECT_TRUE(m.Deaded());
+    EXPECT_TRUE(m.Dead());
 
     // Far above the top edge is no reason to go.
     TMeteor& high = engine.Create<TMeteor>();
     high.Y = -500;
     high.Advance(20);
-    EXPECT_FALSE(high.Deaded());
+    EXPECT_FALSE(high.Dead());
 
     // Leaving the playfield scores nothing and is silent.
     EXPECT_EQ(form.Score, 0);
@@ -208,8 +208,8 @@ TEST_F(EnemyTest, GameOverRemovesFlyingAndExplodingEnemiesOnTheirNextMove) {
         flying.Advance(20);
         exploding.Advance(20);
         form.GameOver = false;
-        EXPECT_TRUE(flying.Deaded());
-        EXPECT_TRUE(exploding.Deaded());
+        EXPECT_TRUE(flying.Dead());
+        EXPECT_TRUE(exploding.Dead());
         // Both still moved in that call.
         EXPECT_GT(flying.Y, 100 + k.fall - 0.01);
         EXPECT_DOUBLE_EQ(exploding.Y, 105);

@@ -59,7 +59,7 @@ TEST_F(GunshipTest, Construction) {
     EXPECT_TRUE(g.FrameLooped);
     EXPECT_DOUBLE_EQ(g.FrameSpeed, 0.015);
     EXPECT_EQ(g.HitPoints, 2);
-    EXPECT_EQ(g.Phase, 0);
+    EXPECT_EQ(g.Phase, TPhase::Flying);
     EXPECT_EQ(g.Z(), 0);
     EXPECT_EQ(g.ShotsAlive, 0);
     EXPECT_EQ(g.LastShotAge, 0);
@@ -81,7 +81,7 @@ TEST_F(GunshipTest, TakesTwoHitsShowingItsDamageAfterTheFirst) {
     EXPECT_EQ(g.FrameCount, 3);
     EXPECT_DOUBLE_EQ(g.FramePos, framePos);
     EXPECT_EQ(g.HitPoints, 1);
-    EXPECT_EQ(g.Phase, 0);
+    EXPECT_EQ(g.Phase, TPhase::Flying);
     EXPECT_EQ(g.Age, 100);
     EXPECT_TRUE(g.Collidable);
     EXPECT_EQ(form.Score, 0);
@@ -91,7 +91,7 @@ TEST_F(GunshipTest, TakesTwoHitsShowingItsDamageAfterTheFirst) {
     EXPECT_EQ(sounds, (TSounds{{"Explode1", false}}));
     EXPECT_EQ(form.Score, 35);
     EXPECT_FALSE(g.Collidable);
-    EXPECT_EQ(g.Phase, 2);
+    EXPECT_EQ(g.Phase, TPhase::Exploding);
     EXPECT_EQ(g.Age, 0);
     EXPECT_EQ(g.ImageItem->Name, "Explode2");
     EXPECT_EQ(g.Width, 64);
@@ -112,7 +112,7 @@ TEST_F(GunshipTest, ExplosionEndsInItsTwelfthStepWithoutFiring) {
     const double y = g.Y;
     for (int step = 1; step <= 12; ++step) {
         g.Advance(20);
-        EXPECT_EQ(g.Deaded(), step == 12) << "step " << step;
+        EXPECT_EQ(g.Dead(), step == 12) << "step " << step;
     }
     EXPECT_DOUBLE_EQ(g.Y, y + 60);
     EXPECT_EQ(g.ShotsAlive, 1);
@@ -222,10 +222,10 @@ TEST_F(GunshipTest, GameOverRemovesItButItMayStillFireAndItsShotsFallOn) {
     form.GameOver = true;
     g.Advance(20);
     earlier.Advance(20);
-    EXPECT_TRUE(g.Deaded());
+    EXPECT_TRUE(g.Dead());
     EXPECT_EQ(Shots().size(), 2u);
     EXPECT_EQ(g.ShotsAlive, 2);
-    EXPECT_FALSE(earlier.Deaded());
+    EXPECT_FALSE(earlier.Dead());
 
     // The gunship goes; its shots stay and no longer know it.
     engine.PurgeDead();
@@ -245,9 +245,9 @@ TEST_F(GunshipTest, ShotLeavesOnlyStrictlyBelowTheBottom) {
     shot.Y = 466;
     shot.Advance(20);
     EXPECT_DOUBLE_EQ(shot.Y, 480);
-    EXPECT_FALSE(shot.Deaded());
+    EXPECT_FALSE(shot.Dead());
     shot.Advance(20);
-    EXPECT_TRUE(shot.Deaded());
+    EXPECT_TRUE(shot.Dead());
 }
 
 TEST_F(GunshipTest, AShotDestroyedBeforeItsGunshipGivesItsPlaceBack) {
@@ -300,10 +300,10 @@ TEST_F(PickupTest, FallsOnePixelAFrameAndLeavesStrictlyBelowTheBottom) {
         for (int i = 0; i < 500; ++i)
             p.Advance(20);
         EXPECT_DOUBLE_EQ(p.Y, 480);
-        EXPECT_FALSE(p.Deaded());
+        EXPECT_FALSE(p.Dead());
         p.Advance(20);
         EXPECT_DOUBLE_EQ(p.Y, 481);
-        EXPECT_TRUE(p.Deaded());
+        EXPECT_TRUE(p.Dead());
     }
 }
 
@@ -340,7 +340,7 @@ TEST_F(PickupTest, TheEndOfTheGameLeavesPickupsFalling) {
         p.Y = 100;
         form.GameOver = true;
         p.Advance(20);
-        EXPECT_FALSE(p.Deaded());
+        EXPECT_FALSE(p.Dead());
         EXPECT_DOUBLE_EQ(p.Y, 101);
     }
 }

@@ -262,9 +262,9 @@ TEST_F(PlayerContactTest, OutcomesOfEachKindOfContact) {
         EXPECT_EQ(form.Damage, c.expectDamage);
         EXPECT_EQ(form.Power, c.expectPower);
         EXPECT_EQ(sounds, c.expectSounds);
-        EXPECT_EQ(other.Deaded(), c.otherKilled);
+        EXPECT_EQ(other.Dead(), c.otherKilled);
         EXPECT_FALSE(form.GameOver);
-        EXPECT_EQ(ship.Phase, 0);
+        EXPECT_EQ(ship.Phase, TPhase::Flying);
 
         // Purged before the ship's next test: collected once only.
         if (c.otherKilled) {
@@ -308,9 +308,9 @@ TEST_F(PlayerContactTest, ReachingOneHundredEndsTheGameInThatFrame) {
         EXPECT_EQ(form.Damage, c.expectDamage);
         EXPECT_TRUE(form.GameOver);
         EXPECT_EQ(form.OverTimer, 0);
-        EXPECT_TRUE(ship.Deaded());
+        EXPECT_TRUE(ship.Dead());
         EXPECT_FALSE(ship.Collidable);
-        EXPECT_EQ(ship.Phase, 2);
+        EXPECT_EQ(ship.Phase, TPhase::Exploding);
         EXPECT_EQ(ship.Age, 20);  // reset by the fatal contact, then this move's 20
         EXPECT_EQ(sounds, c.expectSounds);
         engine.PurgeDead();
@@ -326,8 +326,8 @@ TEST_F(PlayerContactTest, TwoEnemiesInOneFrameBothHitTheShip) {
     ship.Advance(20);
     EXPECT_EQ(form.Damage, 20);
     EXPECT_EQ(form.Score, 20);
-    EXPECT_EQ(a.Phase, 2);
-    EXPECT_EQ(b.Phase, 2);
+    EXPECT_EQ(a.Phase, TPhase::Exploding);
+    EXPECT_EQ(b.Phase, TPhase::Exploding);
     EXPECT_EQ(Played("Explode1"), 2);
 }
 
@@ -359,12 +359,12 @@ TEST_F(PlayerContactTest, FatalFrameGoesOnThroughEveryFurtherContact) {
     TPower& pickup = Place<TPower>(210, 420);
     ship.Advance(20);
 
-    EXPECT_EQ(first.Phase, 2);
-    EXPECT_EQ(second.Phase, 2);
+    EXPECT_EQ(first.Phase, TPhase::Exploding);
+    EXPECT_EQ(second.Phase, TPhase::Exploding);
     EXPECT_EQ(form.Score, 35);
     EXPECT_EQ(form.Damage, 115);
     EXPECT_EQ(form.Power, 20);
-    EXPECT_TRUE(pickup.Deaded());
+    EXPECT_TRUE(pickup.Dead());
     // Each enemy's own sound, then the ship's waited one for every contact once fatal.
     const TSounds expected{{"Explode1", false}, {"Explode1", true}, {"Explode1", false}, {"Explode1", true},
                            {"Explode1", true},  {"Power", false},   {"GameOver", true}};
@@ -450,7 +450,7 @@ TEST_F(PlayerTest, ShotRisesAndIsGoneAtTheTopWithoutTesting) {
         TMeteor* meteor = c.killed ? &Place<TMeteor>(95, c.expectY) : nullptr;
         shot.Advance(20);
         EXPECT_DOUBLE_EQ(shot.Y, c.expectY);
-        EXPECT_EQ(shot.Deaded(), c.killed);
+        EXPECT_EQ(shot.Dead(), c.killed);
         if (meteor) {
             EXPECT_TRUE(meteor->Collidable);
         }
@@ -465,17 +465,17 @@ TEST_F(PlayerTest, OneShotHitsEveryEnemyItOverlapsAndNothingElse) {
     TEnemyTama& enemyShot = Place<TEnemyTama>(95, 195);
     TEnemyShip1& b = Place<TEnemyShip1>(105, 205);
     shot.Advance(20);
-    EXPECT_TRUE(shot.Deaded());
-    EXPECT_EQ(a.Phase, 2);
-    EXPECT_EQ(b.Phase, 2);
+    EXPECT_TRUE(shot.Dead());
+    EXPECT_EQ(a.Phase, TPhase::Exploding);
+    EXPECT_EQ(b.Phase, TPhase::Exploding);
     EXPECT_EQ(form.Score, 35);
-    EXPECT_FALSE(pickup.Deaded());
-    EXPECT_FALSE(enemyShot.Deaded());
+    EXPECT_FALSE(pickup.Dead());
+    EXPECT_FALSE(enemyShot.Dead());
 
     // A second shot finds the destroyed enemies untouchable and flies on.
     TTamaSprite& second = Place<TTamaSprite>(100, 216);
     second.Advance(20);
-    EXPECT_FALSE(second.Deaded());
+    EXPECT_FALSE(second.Dead());
     EXPECT_EQ(form.Score, 35);
 }
 

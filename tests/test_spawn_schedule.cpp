@@ -134,7 +134,7 @@ TEST_F(SpawnTest, RowsAppearInTheFramesOfPlayOverTwoCycles) {
             int fresh = 0;
             for (int i = 0; i < engine.Count(); ++i) {
                 auto* e = dynamic_cast<TEnemy*>(&engine.Items(i));
-                if (e && e->Age == 20 && e->Phase == 0) {
+                if (e && e->Age == 20 && e->Phase == TPhase::Flying) {
                     ++fresh;
                     EXPECT_EQ(e->ClassName(), "TMeteor");
                     EXPECT_NEAR(e->X, 102, 1e-9);  // its first sideways step is a full 2
@@ -146,7 +146,7 @@ TEST_F(SpawnTest, RowsAppearInTheFramesOfPlayOverTwoCycles) {
             std::vector<double> xs;
             for (int i = 0; i < engine.Count(); ++i) {
                 auto* e = dynamic_cast<TEnemyShip1*>(&engine.Items(i));
-                if (e && e->Age == 20 && e->Phase == 0) xs.push_back(e->X - 5);
+                if (e && e->Age == 20 && e->Phase == TPhase::Flying) xs.push_back(e->X - 5);
             }
             EXPECT_EQ(xs, (std::vector<double>{50, 150, 250, 350, 450, 550}));
         }

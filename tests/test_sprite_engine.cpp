@@ -337,7 +337,7 @@ TEST_F(SpriteEngine, PurgeDeadDestroysTheLastKilledFirst) {
     c.Kill();  // a second Kill changes nothing
     d.Kill();
     EXPECT_EQ(Engine.DeadList().size(), 3u);
-    EXPECT_TRUE(a.Deaded());
+    EXPECT_TRUE(a.Dead());
 
     Log.Lines.clear();
     Engine.PurgeDead();

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "actors/Rules.h"
 #include "platform/ImageList.h"
 
 namespace velkaron {
@@ -31,6 +32,8 @@ constexpr std::array<std::string_view, 4> PlanetImages{"Planet1", "Planet2", "Bi
 
 void TScrollBackground::Advance(int moveCount) {
     const TGameState& game = Engine.Host.State();
+    // Not FallStep: the layers have always added their speed before ScrollSpeed, and a real sum in
+    // another order can differ in its last bit.
     Y = Y + (game.PaceBoost + 60 + game.ScrollSpeed) * 0.001 * moveCount * LayerSpeed;
 }
 
@@ -73,8 +76,8 @@ TPlanetSprite::TPlanetSprite(TSpriteEngine& parent) : TImageSprite(parent) {
 void TPlanetSprite::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     TGameState& game = Engine.Host.State();
-    Y = Y + (game.PaceBoost + game.ScrollSpeed + 200) * 0.001 * moveCount * SpeedFactor;
-    if (Y > 480) {
+    Y = Y + FallStep(game, 200, moveCount) * SpeedFactor;
+    if (Y > ZoneBottom) {
         game.PlanetShown = false;
         Kill();
     }

@@ -19,12 +19,12 @@ void TEnemy::TakeHit() {
 void TEnemy::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("Age", Age);
     fields.emplace_back("HitPoints", HitPoints);
-    fields.emplace_back("Phase", Phase);
+    fields.emplace_back("Phase", static_cast<int>(Phase));
 }
 
 void TEnemy::KillBelowPlayfield() {
-    // Strictly below: 480 itself still counts as on the way out, not out.
-    if (Y > 480) Kill();
+    // Strictly below: the line itself still counts as on the way out, not out.
+    if (Y > ZoneBottom) Kill();
 }
 
 void TEnemy::AdvanceExplosion(int moveCount) {
@@ -36,7 +36,7 @@ void TEnemy::Explode(int points, std::string_view image) {
     IGameHost& host = Engine.Host;
     TGameState& game = host.State();
     host.PlaySound("Explode1", false);
-    Phase = 2;
+    Phase = TPhase::Exploding;
     Age = 0;
     game.Score += points;
     SwitchToExplosion(*this, image);
@@ -47,7 +47,7 @@ TMeteor::TMeteor(TSpriteEngine& parent) : TEnemy(parent) {
     SetImage(Images[static_cast<std::size_t>(Engine.Host.Random(3))]);
     FrameLooped = true;
     FrameSpeed = 0.005;
-    Phase = 0;
+    Phase = TPhase::Flying;
     Age = 0;
     HitPoints = 1;
 }
@@ -57,12 +57,12 @@ void TMeteor::Advance(int moveCount) {
     const TGameState& game = Engine.Host.State();
     // Still moves in the call that removes it.
     if (game.GameOver) Kill();
-    if (Phase == 0) {
+    if (Phase == TPhase::Flying) {
         X += Cos256(Age / 10) * 2;
-        Y += (game.PaceBoost + game.ScrollSpeed + 250) * 0.001 * moveCount;
+        Y += FallStep(game, 250, moveCount);
         KillBelowPlayfield();
     }
-    if (Phase == 2) AdvanceExplosion(moveCount);
+    if (Phase == TPhase::Exploding) AdvanceExplosion(moveCount);
     Age += moveCount;
 }
 
@@ -75,7 +75,7 @@ TEnemyShip1::TEnemyShip1(TSpriteEngine& parent) : TEnemy(parent) {
     SetImage(Images[static_cast<std::size_t>(Engine.Host.Random(3))]);
     FrameLooped = true;
     FrameSpeed = 0.015;
-    Phase = 0;
+    Phase = TPhase::Flying;
     Age = 0;
     HitPoints = 1;
 }
@@ -84,12 +84,12 @@ void TEnemyShip1::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     const TGameState& game = Engine.Host.State();
     if (game.GameOver) Kill();
-    if (Phase == 0) {
+    if (Phase == TPhase::Flying) {
         X += Cos256(Age / 10) * 5;
-        Y += (game.PaceBoost + game.ScrollSpeed + 150) * 0.001 * moveCount + Cos256(Age / 5) * 5;
+        Y += FallStep(game, 150, moveCount) + Cos256(Age / 5) * 5;
         KillBelowPlayfield();
     }
-    if (Phase == 2) AdvanceExplosion(moveCount);
+    if (Phase == TPhase::Exploding) AdvanceExplosion(moveCount);
     Age += moveCount;
 }
 

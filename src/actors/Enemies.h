@@ -1,6 +1,7 @@
 // Enemies: the common base and the two kinds that one hit destroys, meteors and light ships.
 #pragma once
 
+#include "actors/Rules.h"
 #include "engine/SpriteEngine.h"
 
 namespace velkaron {
@@ -11,7 +12,7 @@ public:
 
     int Age = 0;  // milliseconds since creation, or since destruction while exploding
     int HitPoints = 0;
-    int Phase = 0;  // 0 flying, 2 exploding
+    TPhase Phase = TPhase::Flying;
 
     // The same for every enemy: the hit that takes the last point makes it untouchable first.
     void TakeHit();

@@ -17,7 +17,7 @@ TEnemyShip2::TEnemyShip2(TSpriteEngine& parent) : TEnemy(parent) {
     SetImage("Enemy4");
     FrameLooped = true;
     FrameSpeed = 0.015;
-    Phase = 0;
+    Phase = TPhase::Flying;
     Age = 0;
     HitPoints = 2;
 }
@@ -26,13 +26,13 @@ void TEnemyShip2::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     const TGameState& game = Engine.Host.State();
     if (game.GameOver) Kill();
-    if (Phase == 0) {
+    if (Phase == TPhase::Flying) {
         X += Cos256(Age / 10) * 8;
         // No speed of its own: it only sinks as fast as the pace pushes it.
-        Y += (game.PaceBoost + game.ScrollSpeed) * 0.0005 * moveCount + Cos256(Age / 5) * 10;
+        Y += FallStep(game, 0, moveCount, 0.0005) + Cos256(Age / 5) * 10;
         KillBelowPlayfield();
     }
-    if (Phase == 2) AdvanceExplosion(moveCount);
+    if (Phase == TPhase::Exploding) AdvanceExplosion(moveCount);
     // In every phase: while exploding Age restarts at 0, so the spacing keeps it from firing.
     if (ShotsAlive < MaxShots && Age - LastShotAge >= ShotSpacing) Fire();
     Age += moveCount;
@@ -71,8 +71,8 @@ void TEnemyTama::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     const TGameState& game = Engine.Host.State();
     // Falls straight on, whatever happens to the game.
-    Y += (game.PaceBoost + game.ScrollSpeed + 700) * 0.001 * moveCount;
-    if (Y > 480) Kill();
+    Y += FallStep(game, 700, moveCount);
+    if (Y > ZoneBottom) Kill();
 }
 
 }  // namespace velkaron

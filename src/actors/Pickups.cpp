@@ -1,5 +1,7 @@
 #include "actors/Pickups.h"
 
+#include "actors/Rules.h"
+
 namespace velkaron {
 
 TPickup::TPickup(TSpriteEngine& parent, std::string_view image, int depth) : TImageSprite(parent) {
@@ -15,8 +17,8 @@ void TPickup::Advance(int moveCount) {
     const TGameState& game = Engine.Host.State();
     // The end of the game is no reason to go: the next ship may still collect it.
     X += Cos256(Age / 10) * 2;
-    Y += (game.PaceBoost + game.ScrollSpeed + 50) * 0.001 * moveCount;
-    if (Y > 480) Kill();
+    Y += FallStep(game, 50, moveCount);
+    if (Y > ZoneBottom) Kill();
     Age += moveCount;
 }
 

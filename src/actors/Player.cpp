@@ -16,7 +16,6 @@ constexpr double ShipSpeed = 0.3;     // pixels per millisecond in each pressed 
 constexpr double ScrollChange = 0.1;  // ScrollSpeed per millisecond of up or down
 constexpr int ZoneRight = 640;        // fixed numbers, not the surface size
 constexpr int ZoneTop = 300;
-constexpr int ZoneBottom = 480;
 constexpr int FatalDamage = 100;
 
 }  // namespace
@@ -32,7 +31,7 @@ TPlayerSprite::TPlayerSprite(TSpriteEngine& parent) : TImageSprite(parent) {
 
 void TPlayerSprite::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    if (Phase != 0) return;
+    if (Phase != TPhase::Flying) return;
 
     IGameHost& host = Engine.Host;
     TGameState& game = host.State();
@@ -60,7 +59,7 @@ void TPlayerSprite::Advance(int moveCount) {
     if (input.contains(StateFire) && ShotsAlive < MaxShots && Age - LastShotAge >= 300 - game.Power) Fire();
 
     CheckCollisions();
-    if (Phase == 2) Die();
+    if (Phase == TPhase::Exploding) Die();
 
     Age += moveCount;
 }
@@ -105,7 +104,7 @@ void TPlayerSprite::Contact(TSprite& other) {
     if (game.Damage >= FatalDamage) {
         host.PlaySound("Explode1", true);
         Collidable = false;
-        Phase = 2;
+        Phase = TPhase::Exploding;
         SwitchToExplosion(*this, "Explode2");
         Age = 0;
     }
@@ -124,7 +123,7 @@ void TPlayerSprite::Contact(TSprite& other) {
 
 void TPlayerSprite::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("Age", Age);
-    fields.emplace_back("Phase", Phase);
+    fields.emplace_back("Phase", static_cast<int>(Phase));
     fields.emplace_back("ShotsAlive", ShotsAlive);
     fields.emplace_back("LastShotAge", LastShotAge);
 }
@@ -139,7 +138,7 @@ TTamaSprite::TTamaSprite(TSpriteEngine& parent) : TShotSprite(parent) {
 void TTamaSprite::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     const TGameState& game = Engine.Host.State();
-    Y -= (game.PaceBoost + game.ScrollSpeed + 800) * 0.001 * moveCount;
+    Y -= FallStep(game, 800, moveCount);
     if (Y <= 0) Kill();
     CheckCollisions();  // tests nothing once killed
 }

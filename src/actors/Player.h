@@ -1,6 +1,7 @@
 // The player's ship and its shots.
 #pragma once
 
+#include "actors/Rules.h"
 #include "actors/ShotLink.h"
 #include "engine/SpriteEngine.h"
 
@@ -11,7 +12,7 @@ public:
     explicit TPlayerSprite(TSpriteEngine& parent);
 
     int Age = 0;
-    int Phase = 0;  // 0 flying, 2 destroyed
+    TPhase Phase = TPhase::Flying;
     int ShotsAlive = 0;
     int LastShotAge = 0;
 

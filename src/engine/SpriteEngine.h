@@ -57,7 +57,8 @@ public:
     int Z() const { return FZ; }
     // A different value re-inserts the actor in the drawing order, before every actor of that depth.
     void SetZ(int value);
-    bool Deaded() const { return FDeaded; }
+    // Killed: still here until the next PurgeDead.
+    bool Dead() const { return FDead; }
 
     // Marks the actor for the next PurgeDead; a second call does nothing.
     void Kill();
@@ -83,7 +84,7 @@ public:
 private:
     friend class TSpriteEngine;
     int FZ = 0;
-    bool FDeaded = false;
+    bool FDead = false;
     bool Registered = false;
 };
 

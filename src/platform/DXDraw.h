@@ -25,9 +25,6 @@ public:
     TDXDraw(const TDXDraw&) = delete;
     TDXDraw& operator=(const TDXDraw&) = delete;
 
-    static constexpr int SurfaceWidth = 632;
-    static constexpr int SurfaceHeight = 476;
-
     bool FullScreen = false;  // the doFullScreen option
     std::function<void()> OnInitialize;
     std::function<void()> OnFinalize;

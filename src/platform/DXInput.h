@@ -7,6 +7,8 @@
 
 namespace velkaron {
 
+// The states the game reads. UpdateInput also sets others that nothing reads: the key assignment
+// keeps two rows of them (X and Enter, F2), and every joystick button has one.
 enum TDXInputState : int {
     StateUp = 0,
     StateDown = 1,
@@ -18,7 +20,9 @@ enum TDXInputState : int {
 class TInputStates {
 public:
     bool contains(int state) const { return state >= 0 && state < 36 && Bits.test(static_cast<std::size_t>(state)); }
-    void include(int state) { if (state >= 0 && state < 36) Bits.set(static_cast<std::size_t>(state)); }
+    void include(int state) {
+        if (state >= 0 && state < 36) Bits.set(static_cast<std::size_t>(state));
+    }
     void clear() { Bits.reset(); }
     bool empty() const { return Bits.none(); }
     bool operator==(const TInputStates&) const = default;

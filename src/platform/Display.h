@@ -7,6 +7,13 @@
 
 namespace velkaron {
 
+// The playfield: the window's client area and the drawing surface in a window.
+inline constexpr int PlayfieldWidth = 632;
+inline constexpr int PlayfieldHeight = 476;
+// The screen mode of full screen, at 16 bits per pixel.
+inline constexpr int FullScreenWidth = 640;
+inline constexpr int FullScreenHeight = 480;
+
 struct TSurfaceFormat {
     int Width = 0;
     int Height = 0;

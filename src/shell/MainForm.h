@@ -27,8 +27,6 @@ namespace velkaron {
 class TMainForm final : public TGameState, public IGameHost, public IApplicationEvents {
 public:
     static constexpr const char* Caption = "Velkaron v.1.0 by Quenvoral";
-    static constexpr int ClientWidth = 632;
-    static constexpr int ClientHeight = 476;
 
     // Creates the components from their settings, then runs FormCreate. The display starts
     // only with Show.

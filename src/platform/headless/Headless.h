@@ -33,10 +33,10 @@ class THeadlessDisplay : public IDisplayBackend {
 public:
     bool Started = false;
     bool FullScreen = false;
-    bool Available = true;         // ReadyToDraw's view of the output
-    bool FullScreenFails = false;  // a screen that cannot take the full-screen mode
-    int WindowWidth = 632;         // the client area, which a resized window changes
-    int WindowHeight = 476;
+    bool Available = true;             // ReadyToDraw's view of the output
+    bool FullScreenFails = false;      // a screen that cannot take the full-screen mode
+    int WindowWidth = PlayfieldWidth;  // the client area, which a resized window changes
+    int WindowHeight = PlayfieldHeight;
     int Presented = 0;
     int Starts = 0;
 
