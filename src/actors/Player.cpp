@@ -18,6 +18,18 @@ constexpr int ZoneRight = 640;        // fixed numbers, not the surface size
 constexpr int ZoneTop = 300;
 constexpr int FatalDamage = 100;
 
+// What the ship has touched, as far as its contact cares. Subclasses count as their family (the
+// gunship is an enemy); the families do not overlap, so the order of the tests decides nothing.
+enum class TContactKind { Enemy, EnemyShot, Repair, PowerUp, Other };
+
+TContactKind KindOf(TSprite& other) {
+    if (dynamic_cast<TEnemy*>(&other)) return TContactKind::Enemy;
+    if (dynamic_cast<TEnemyTama*>(&other)) return TContactKind::EnemyShot;
+    if (dynamic_cast<TRepair*>(&other)) return TContactKind::Repair;
+    if (dynamic_cast<TPower*>(&other)) return TContactKind::PowerUp;
+    return TContactKind::Other;  // a planet, the ship's own shots
+}
+
 }  // namespace
 
 TPlayerSprite::TPlayerSprite(TSpriteEngine& parent) : TImageSprite(parent) {
@@ -90,17 +102,27 @@ void TPlayerSprite::Die() {
 void TPlayerSprite::Contact(TSprite& other) {
     IGameHost& host = Engine.Host;
     TGameState& game = host.State();
-    if (auto* enemy = dynamic_cast<TEnemy*>(&other)) {
-        enemy->TakeHit();
-        game.Damage += 10;
+    const TContactKind kind = KindOf(other);
+
+    // Harm: an enemy or an enemy shot.
+    switch (kind) {
+        case TContactKind::Enemy:
+            static_cast<TEnemy&>(other).TakeHit();
+            game.Damage += 10;
+            break;
+        case TContactKind::EnemyShot:
+            game.Damage += 5;
+            game.Power = std::max(game.Power - 10, 0);
+            host.PlaySound("Hit1", false);
+            other.Kill();
+            break;
+        default:
+            break;
     }
-    if (dynamic_cast<TEnemyTama*>(&other)) {
-        game.Damage += 5;
-        game.Power = std::max(game.Power - 10, 0);
-        host.PlaySound("Hit1", false);
-        other.Kill();
-    }
-    // Tested on every contact: once fatal, each further contact of this frame is fatal again.
+
+    // The fatal test sits between harm and help and runs on every contact, whatever was touched:
+    // this contact's harm counts at once, a repair touched now cannot save a ship already at 100,
+    // and once fatal, each further contact of this frame is fatal again.
     if (game.Damage >= FatalDamage) {
         host.PlaySound("Explode1", true);
         Collidable = false;
@@ -108,16 +130,22 @@ void TPlayerSprite::Contact(TSprite& other) {
         SwitchToExplosion(*this, "Explode2");
         Age = 0;
     }
-    if (dynamic_cast<TRepair*>(&other)) {
-        game.Damage = std::max(game.Damage - 20, 0);
-        host.PlaySound("Hit1", false);
-        other.Kill();
-    }
-    if (dynamic_cast<TPower*>(&other)) {
-        game.Power += 20;
-        host.PlaySound("Power", false);
-        if (game.Power > 200) game.Power = 200;
-        other.Kill();
+
+    // Help: a pickup.
+    switch (kind) {
+        case TContactKind::Repair:
+            game.Damage = std::max(game.Damage - 20, 0);
+            host.PlaySound("Hit1", false);
+            other.Kill();
+            break;
+        case TContactKind::PowerUp:
+            game.Power += 20;
+            host.PlaySound("Power", false);
+            if (game.Power > 200) game.Power = 200;
+            other.Kill();
+            break;
+        default:
+            break;
     }
 }
 
