@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "HeadlessGame.h"
 #include "actors/Backdrop.h"
 #include "engine/SpriteEngine.h"
+#include "harness/HeadlessGame.h"
 #include "platform/Display.h"
 #include "platform/ImageList.h"
 

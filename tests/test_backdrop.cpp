@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "HeadlessGame.h"
 #include "actors/Backdrop.h"
+#include "harness/HeadlessGame.h"
 #include "platform/Random.h"
 #include "support/TestSupport.h"
 

@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
-#include "support/TestSupport.h"
+#include "support/GameTest.h"
 
 namespace velkaron {
 namespace {
 
-using TSounds = std::vector<std::pair<std::string, bool>>;
+using test::TSounds;
 using TMaker = std::function<TEnemy&(TSpriteEngine&)>;
 
 template <class T>
@@ -23,17 +22,9 @@ TMaker Maker() {
     return [](TSpriteEngine& e) -> TEnemy& { return e.Create<T>(); };
 }
 
-class EnemyTest : public ::testing::Test {
-public:
-    EnemyTest() {
-        form.OnSoundStarted = [this](std::string_view name, bool wait) { sounds.emplace_back(name, wait); };
-    }
-
-    test::TTempDir dir;
-    THeadlessGame game{{.Seed = 11, .WorkingDirectory = dir.Path()}};
-    TMainForm& form = game.F();
-    TSpriteEngine& engine = form.DXSpriteEngine;
-    TSounds sounds;
+class EnemyTest : public test::TGameTest {
+protected:
+    EnemyTest() : TGameTest(11) {}
 };
 
 struct TKind {

@@ -6,48 +6,21 @@
 #include <utility>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Gunship.h"
 #include "actors/Pickups.h"
-#include "support/TestSupport.h"
+#include "support/GameTest.h"
 
 namespace velkaron {
 namespace {
 
-using TSounds = std::vector<std::pair<std::string, bool>>;
+using test::TSounds;
 
-class GunshipTest : public ::testing::Test {
-public:
-    GunshipTest() {
-        form.OnSoundStarted = [this](std::string_view name, bool wait) { sounds.emplace_back(name, wait); };
-    }
+class GunshipTest : public test::TGameTest {
+protected:
+    GunshipTest() : TGameTest(3) {}
 
-    TEnemyShip2& NewGunship(double x = 300, double y = -50) {
-        TEnemyShip2& g = engine.Create<TEnemyShip2>();
-        g.X = x;
-        g.Y = y;
-        return g;
-    }
-
-    std::vector<TEnemyTama*> Shots() const {
-        std::vector<TEnemyTama*> shots;
-        for (int i = 0; i < engine.Count(); ++i)
-            if (auto* s = dynamic_cast<TEnemyTama*>(&engine.Items(i))) shots.push_back(s);
-        return shots;
-    }
-
-    int Played(const std::string& name) const {
-        int n = 0;
-        for (const auto& s : sounds)
-            n += s.first == name;
-        return n;
-    }
-
-    test::TTempDir dir;
-    THeadlessGame game{{.Seed = 3, .WorkingDirectory = dir.Path()}};
-    TMainForm& form = game.F();
-    TSpriteEngine& engine = form.DXSpriteEngine;
-    TSounds sounds;
+    TEnemyShip2& NewGunship(double x = 300, double y = -50) { return Place<TEnemyShip2>(x, y); }
+    std::vector<TEnemyTama*> Shots() const { return All<TEnemyTama>(); }
 };
 
 TEST_F(GunshipTest, Construction) {

@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
 #include "actors/Player.h"
+#include "harness/HeadlessGame.h"
 #include "shell/HiScoreTable.h"
 #include "support/TestSupport.h"
 

@@ -7,80 +7,31 @@
 #include <utility>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
 #include "actors/Gunship.h"
 #include "actors/Pickups.h"
 #include "actors/Player.h"
-#include "support/TestSupport.h"
+#include "support/GameTest.h"
 
 namespace velkaron {
 namespace {
 
-using TSounds = std::vector<std::pair<std::string, bool>>;
+using test::TSounds;
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public test::TGameTest {
 public:
-    PlayerTest() {
-        form.OnSoundStarted = [this](std::string_view name, bool wait) { sounds.emplace_back(name, wait); };
+    PlayerTest() : TGameTest(7) {
         // A table nobody beats unless a test says so.
         form.HiScore.Scores.fill(1000000);
     }
 
-    TPlayerSprite& NewShip(double x = 200, double y = 400) {
-        TPlayerSprite& ship = engine.Create<TPlayerSprite>();
-        ship.X = x;
-        ship.Y = y;
-        return ship;
-    }
-
-    template <class T>
-    T& Place(double x, double y) {
-        T& actor = engine.Create<T>();
-        actor.X = x;
-        actor.Y = y;
-        return actor;
-    }
+    TPlayerSprite& NewShip(double x = 200, double y = 400) { return Place<TPlayerSprite>(x, y); }
 
     void Hold(std::initializer_list<int> states) {
         form.DXInput.InputStates.clear();
         for (int s : states)
             form.DXInput.InputStates.include(s);
     }
-
-    // Everything but the star layers.
-    void ClearActors() {
-        for (int i = 0; i < engine.Count(); ++i)
-            if (!dynamic_cast<TBackgroundSprite*>(&engine.Items(i))) engine.Items(i).Kill();
-        engine.PurgeDead();
-    }
-
-    // One frame's moves and purge, without the shell around them.
-    void Step() {
-        engine.MoveAll(20);
-        engine.PurgeDead();
-    }
-
-    template <class T>
-    int CountOf() const {
-        int n = 0;
-        for (int i = 0; i < engine.Count(); ++i)
-            if (dynamic_cast<T*>(&engine.Items(i))) ++n;
-        return n;
-    }
-
-    int Played(const std::string& name) const {
-        int n = 0;
-        for (const auto& s : sounds)
-            n += s.first == name;
-        return n;
-    }
-
-    test::TTempDir dir;
-    THeadlessGame game{{.Seed = 7, .WorkingDirectory = dir.Path()}};
-    TMainForm& form = game.F();
-    TSpriteEngine& engine = form.DXSpriteEngine;
-    TSounds sounds;
 };
 
 TEST_F(PlayerTest, ShipStartsCentredBelowItsZoneAndEntersOnFirstMove) {

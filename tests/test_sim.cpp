@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Simulator.h"
+#include "sim/Simulator.h"
 #include "support/TestSupport.h"
 
 using namespace velkaron;

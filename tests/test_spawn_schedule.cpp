@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
 #include "actors/Gunship.h"
 #include "actors/Player.h"
 #include "shell/SpawnSchedule.h"
-#include "support/TestSupport.h"
+#include "support/GameTest.h"
 
 namespace velkaron {
 namespace {
 
-class SpawnTest : public ::testing::Test {
+class SpawnTest : public test::TGameTest {
 public:
+    SpawnTest() : TGameTest(5) {}
+
     // Actors created by the spawn step in this call, in creation order.
     std::vector<TSprite*> Spawn() {
         const int before = engine.Count();
@@ -39,11 +40,6 @@ public:
         game.Frame();
         form.Damage = 0;
     }
-
-    test::TTempDir dir;
-    THeadlessGame game{{.Seed = 5, .WorkingDirectory = dir.Path()}};
-    TMainForm& form = game.F();
-    TSpriteEngine& engine = form.DXSpriteEngine;
 };
 
 TEST_F(SpawnTest, TimetableRows) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Simulator.h"
+#include "sim/Simulator.h"
 #include "support/TestSupport.h"
 
 namespace velkaron {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 
 namespace velkaron::sim {
 
