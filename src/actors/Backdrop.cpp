@@ -10,6 +10,7 @@ namespace velkaron {
 
 namespace {
 
+// How one star layer is laid out and how fast it scrolls.
 struct TLayerSettings {
     double Y;
     int Z;

@@ -6,6 +6,7 @@
 
 namespace velkaron {
 
+// Anything the ship can shoot down: the base of meteors, light ships and gunships.
 class TEnemy : public TImageSprite {
 public:
     explicit TEnemy(TSpriteEngine& parent) : TImageSprite(parent) {}
@@ -29,6 +30,7 @@ protected:
     void Explode(int points, std::string_view image);
 };
 
+// A tumbling rock: falls fastest, sways a little, one hit, 10 points.
 class TMeteor : public TEnemy {
 public:
     explicit TMeteor(TSpriteEngine& parent);
@@ -37,6 +39,7 @@ public:
     std::string_view ClassName() const override { return "TMeteor"; }
 };
 
+// A light enemy ship: weaves and bobs on its way down, one hit, 25 points.
 class TEnemyShip1 : public TEnemy {
 public:
     explicit TEnemyShip1(TSpriteEngine& parent);

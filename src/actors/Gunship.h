@@ -6,6 +6,7 @@
 
 namespace velkaron {
 
+// The gunship: a heavy enemy that sways widely, takes two hits, fires back and is worth 35 points.
 class TEnemyShip2 : public TEnemy {
 public:
     explicit TEnemyShip2(TSpriteEngine& parent);
@@ -25,6 +26,7 @@ private:
     void Fire();
 };
 
+// A gunship's shot ("tama", a bullet): falls straight down and hurts the ship it touches.
 class TEnemyTama : public TShotSprite<TEnemyShip2> {
 public:
     explicit TEnemyTama(TSpriteEngine& parent);

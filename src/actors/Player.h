@@ -7,6 +7,7 @@
 
 namespace velkaron {
 
+// The player's ship: steered in the lower part of the playfield, fires, collects, takes damage.
 class TPlayerSprite : public TImageSprite {
 public:
     explicit TPlayerSprite(TSpriteEngine& parent);
@@ -29,6 +30,7 @@ private:
     void Die();
 };
 
+// The ship's shot ("tama", a bullet): rises and destroys the enemies it touches.
 class TTamaSprite : public TShotSprite<TPlayerSprite> {
 public:
     explicit TTamaSprite(TSpriteEngine& parent);

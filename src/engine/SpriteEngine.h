@@ -39,6 +39,7 @@ inline int Trunc(double v) {
 // Named numbers an actor shows in the simulator's trace.
 using TFieldList = std::vector<std::pair<std::string_view, double>>;
 
+// Anything on the playfield: a position, a size, a depth, and a step and a contact of its own.
 class TSprite {
 public:
     explicit TSprite(TSpriteEngine& parent);
@@ -91,6 +92,7 @@ private:
 // A class that the spawn timetable can build: the "virtual constructor".
 using TSpriteClass = TSprite& (*)(TSpriteEngine& parent);
 
+// An actor drawn from a named picture, animated through its patterns.
 class TImageSprite : public TSprite {
 public:
     explicit TImageSprite(TSpriteEngine& parent) : TSprite(parent) {}
@@ -112,6 +114,7 @@ public:
     double TraceFramePos() const override { return FramePos; }
 };
 
+// A tiled map of picture patterns covering the surface: a star layer.
 class TBackgroundSprite : public TSprite {
 public:
     explicit TBackgroundSprite(TSpriteEngine& parent);
@@ -140,6 +143,7 @@ private:
     std::vector<std::int32_t> Cells;
 };
 
+// Owns every actor of the game: moves them, lets them collide, removes the killed ones, draws them.
 class TSpriteEngine {
 public:
     TSpriteEngine(TDXImageList& images, IGameHost& host) : Images(images), Host(host) {}

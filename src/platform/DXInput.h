@@ -17,6 +17,7 @@ enum TDXInputState : int {
     StateFire = 4,
 };
 
+// The set of input states held down at the last update.
 class TInputStates {
 public:
     bool contains(int state) const { return state >= 0 && state < 36 && Bits.test(static_cast<std::size_t>(state)); }
@@ -39,6 +40,7 @@ inline constexpr int Numpad2 = 98, Numpad4 = 100, Numpad6 = 102, Numpad8 = 104;
 inline constexpr int F1 = 112, F2 = 113, F3 = 114, F10 = 121;
 }  // namespace vk
 
+// What the joystick reports at one moment.
 struct TJoystickReading {
     bool Present = false;
     int X = 0;  // raw axis, -32768..32767
@@ -56,6 +58,7 @@ public:
     virtual bool Active() = 0;
 };
 
+// Keyboard and joystick folded into the input states the ship reads.
 class TDXInput {
 public:
     explicit TDXInput(IInputBackend& backend);

@@ -14,12 +14,14 @@ inline constexpr int PlayfieldHeight = 476;
 inline constexpr int FullScreenWidth = 640;
 inline constexpr int FullScreenHeight = 480;
 
+// The size and pixel format of the back surface a display wants.
 struct TSurfaceFormat {
     int Width = 0;
     int Height = 0;
     std::uint32_t PixelFormat = 0;  // an SDL_PIXELFORMAT_* value
 };
 
+// Where frames are shown: a window or the whole screen, or nothing at all.
 class IDisplayBackend {
 public:
     virtual ~IDisplayBackend() = default;

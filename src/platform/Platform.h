@@ -13,6 +13,7 @@
 
 namespace velkaron {
 
+// The backends a main form is built on, and where it keeps HiScore.tab.
 struct TPlatform {
     IClock& Clock;
     IDisplayBackend& Display;

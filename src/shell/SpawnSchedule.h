@@ -9,6 +9,7 @@ namespace velkaron {
 
 class TMainForm;
 
+// One row of the spawn timetable: when, which enemy or pickup, and where.
 struct TSpawnEntry {
     int Time;                 // the SpawnClock value from which the row is due
     TSpriteClass ActorClass;  // built with the engine; the row only adds the position
