@@ -356,6 +356,30 @@ TEST_F(PlayerContactTest, DeathRunsTheHighScoreTestAfterTheContacts) {
     }
 }
 
+TEST_F(PlayerContactTest, OnceTheGameIsOverShotsStillHitButScoreNothing) {
+    // The ship dies first in this frame; its shot, later in creation order, then hits a meteor after
+    // the high-score test has stored the score. The stored score and the one shown must agree.
+    form.HiScore.Scores.fill(0);
+    game.Window.Answers = {std::string("Ace")};
+    form.Damage = 95;
+    NewShip(200, 400);
+    Place<TMeteor>(210, 410);  // rammed: its 10 points count, and the contact is fatal
+    TTamaSprite& shot = Place<TTamaSprite>(100, 216);
+    TMeteor& late = Place<TMeteor>(90, 190);
+    engine.MoveAll(20);
+
+    EXPECT_TRUE(form.GameOver);
+    EXPECT_EQ(form.HiScore.Scores[0], 10);
+    EXPECT_EQ(form.Score, 10);
+    // The hit itself is as it always was: the shot is gone, the meteor explodes with its sound.
+    EXPECT_TRUE(shot.Dead());
+    EXPECT_EQ(late.Phase, TPhase::Exploding);
+    EXPECT_FALSE(late.Collidable);
+    const TSounds expected{
+        {"Explode1", false}, {"Explode1", true}, {"HiScore", true}, {"GameOver", true}, {"Explode1", false}};
+    EXPECT_EQ(sounds, expected);
+}
+
 TEST_F(PlayerContactTest, DestroyedShipLeavesItsExplosionBehindForTwelveFrames) {
     TPlayerSprite& ship = NewShip(200, 400);
     form.Damage = 100;

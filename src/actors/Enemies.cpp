@@ -38,7 +38,9 @@ void TEnemy::Explode(int points, std::string_view image) {
     host.PlaySound("Explode1", false);
     Phase = TPhase::Exploding;
     Age = 0;
-    game.Score += points;
+    // The score was stored at the game's end: shots still flying then hit and explode, but score
+    // nothing, so the table and the game-over screen show the same score.
+    if (!game.GameOver) game.Score += points;
     SwitchToExplosion(*this, image);
 }
 

@@ -26,7 +26,7 @@ protected:
     void KillBelowPlayfield();
     // The explosion sinks and is gone just after 200 ms.
     void AdvanceExplosion(int moveCount);
-    // Sound, phase, score and picture of a destroyed enemy.
+    // Sound, phase, score (none once the game is over) and picture of a destroyed enemy.
     void Explode(int points, std::string_view image);
 };
 
