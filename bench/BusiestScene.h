@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
 #include "actors/Player.h"
+#include "harness/HeadlessGame.h"
 
 namespace velkaron {
 

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/Display.h"
+
 namespace velkaron {
 
 class TFrameSamples {
@@ -53,8 +55,8 @@ public:
 class TSurfaceFloor {
 public:
     TSurfaceFloor()
-        : Back(SDL_CreateRGBSurfaceWithFormat(0, 632, 476, 32, SDL_PIXELFORMAT_XRGB8888)),
-          Copy(SDL_CreateRGBSurfaceWithFormat(0, 632, 476, 32, SDL_PIXELFORMAT_XRGB8888)) {}
+        : Back(SDL_CreateRGBSurfaceWithFormat(0, PlayfieldWidth, PlayfieldHeight, 32, SDL_PIXELFORMAT_XRGB8888)),
+          Copy(SDL_CreateRGBSurfaceWithFormat(0, PlayfieldWidth, PlayfieldHeight, 32, SDL_PIXELFORMAT_XRGB8888)) {}
     ~TSurfaceFloor() {
         SDL_FreeSurface(Copy);
         SDL_FreeSurface(Back);

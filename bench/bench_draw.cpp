@@ -4,10 +4,11 @@
 
 #include <memory>
 
-#include "HeadlessGame.h"
 #include "actors/Backdrop.h"
+#include "engine/SpriteEngine.h"
+#include "harness/HeadlessGame.h"
+#include "platform/Display.h"
 #include "platform/ImageList.h"
-#include "platform/SpriteEngine.h"
 
 namespace velkaron {
 namespace {
@@ -19,7 +20,8 @@ TSurfacePtr BackSurface(std::int64_t mode) {
     const bool full = mode != 0;
     const std::uint32_t format = full ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_XRGB8888;
     return TSurfacePtr(
-        SDL_CreateRGBSurfaceWithFormat(0, full ? 640 : 632, full ? 480 : 476, SDL_BITSPERPIXEL(format), format),
+        SDL_CreateRGBSurfaceWithFormat(0, full ? FullScreenWidth : PlayfieldWidth,
+                                       full ? FullScreenHeight : PlayfieldHeight, SDL_BITSPERPIXEL(format), format),
         &SDL_FreeSurface);
 }
 
@@ -32,7 +34,7 @@ void BM_DrawAllStarLayersAndPlanet(benchmark::State& state) {
     auto surface = BackSurface(state.range(0));
     form.ImageList.Restore(surface.get());
 
-    TSpriteEngine engine(form.ImageList, &form);
+    TSpriteEngine engine(form.ImageList, form);
     CreateStarLayers(engine);
     form.RandomGenerator.Seed = 4;  // "Light1", the largest
     TPlanetSprite& planet = engine.Create<TPlanetSprite>();

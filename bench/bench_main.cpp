@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "FrameSamples.h"
-#include "HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 
 using namespace velkaron;
 

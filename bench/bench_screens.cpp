@@ -8,7 +8,7 @@
 
 #include "BusiestScene.h"
 #include "FrameSamples.h"
-#include "HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 
 namespace velkaron {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "Simulator.h"
+#include "sim/Simulator.h"
 
 using namespace velkaron;
 using namespace velkaron::fuzz;

@@ -58,7 +58,7 @@ include(CPack)
 if(VELKARON_TESTS)
     add_test(NAME e2e_install
              COMMAND "${PROJECT_SOURCE_DIR}/tests/e2e_install.sh" "${CMAKE_BINARY_DIR}")
-    set_tests_properties(e2e_install PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE)
+    set_tests_properties(e2e_install PROPERTIES TIMEOUT 180 RUN_SERIAL TRUE LABELS e2e)
 
     # The committed icons against the drawing code that makes them.
     if(TARGET test_icons)

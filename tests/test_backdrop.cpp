@@ -9,8 +9,8 @@
 #include <set>
 #include <string>
 
-#include "HeadlessGame.h"
 #include "actors/Backdrop.h"
+#include "harness/HeadlessGame.h"
 #include "platform/Random.h"
 #include "support/TestSupport.h"
 
@@ -100,7 +100,7 @@ TEST_F(Backdrop, StartUpLaysOutThreeStarLayersFirst) {
 }
 
 TEST_F(Backdrop, EachCellTakesTwoDrawsInOrder) {
-    TSpriteEngine engine(Form().ImageList, &Form());
+    TSpriteEngine engine(Form().ImageList, Form());
     Form().RandomGenerator.Seed = 987654321u;
     TRandom replay;
     replay.Seed = 987654321u;
@@ -179,7 +179,7 @@ TEST_F(Backdrop, StarLayerRepeatsEveryTenRowsAndDrawsWholePixels) {
 const std::array<std::string, 4> PlanetNames{"Planet1", "Planet2", "BigStar1", "Light1"};
 
 TEST_F(Backdrop, PlanetDrawsImageThenPosition) {
-    TSpriteEngine engine(Form().ImageList, &Form());
+    TSpriteEngine engine(Form().ImageList, Form());
     CreateStarLayers(engine);
     std::set<std::string> shown;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
@@ -223,7 +223,7 @@ TEST_F(Backdrop, PlanetLeavesOnlyWhenPastTheBottom) {
     Form().ScrollSpeed = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        TSpriteEngine engine(Form().ImageList, &Form());
+        TSpriteEngine engine(Form().ImageList, Form());
         TPlanetSprite* planet = nullptr;
         for (std::uint32_t seed = 1; !planet; ++seed) {
             Form().RandomGenerator.Seed = seed;
@@ -236,7 +236,7 @@ TEST_F(Backdrop, PlanetLeavesOnlyWhenPastTheBottom) {
         engine.PurgeDead();
         Form().PlanetShown = true;
         int advances = 0;
-        while (!planet->Deaded() && advances < 1000) {
+        while (!planet->Dead() && advances < 1000) {
             EXPECT_TRUE(Form().PlanetShown);
             planet->Advance(20);
             ++advances;

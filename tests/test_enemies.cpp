@@ -8,14 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
-#include "support/TestSupport.h"
+#include "support/GameTest.h"
 
 namespace velkaron {
 namespace {
 
-using TSounds = std::vector<std::pair<std::string, bool>>;
+using test::TSounds;
 using TMaker = std::function<TEnemy&(TSpriteEngine&)>;
 
 template <class T>
@@ -23,17 +22,9 @@ TMaker Maker() {
     return [](TSpriteEngine& e) -> TEnemy& { return e.Create<T>(); };
 }
 
-class EnemyTest : public ::testing::Test {
-public:
-    EnemyTest() {
-        form.OnSoundStarted = [this](std::string_view name, bool wait) { sounds.emplace_back(name, wait); };
-    }
-
-    test::TTempDir dir;
-    THeadlessGame game{{.Seed = 11, .WorkingDirectory = dir.Path()}};
-    TMainForm& form = game.F();
-    TSpriteEngine& engine = form.DXSpriteEngine;
-    TSounds sounds;
+class EnemyTest : public test::TGameTest {
+protected:
+    EnemyTest() : TGameTest(11) {}
 };
 
 struct TKind {
@@ -68,7 +59,7 @@ TEST_F(EnemyTest, ConstructionPicksOneOfThreeLooksAtRandom) {
             EXPECT_TRUE(e.FrameLooped);
             EXPECT_DOUBLE_EQ(e.FrameSpeed, k.frameSpeed);
             EXPECT_EQ(e.HitPoints, 1);
-            EXPECT_EQ(e.Phase, 0);
+            EXPECT_EQ(e.Phase, TPhase::Flying);
             EXPECT_EQ(e.Age, 0);
             EXPECT_EQ(e.Z(), 0);
             EXPECT_TRUE(e.Collidable);
@@ -105,7 +96,7 @@ TEST_F(EnemyTest, SwayAndWobbleRepeatOverTheirCycles) {
             EXPECT_NEAR(e.X - 300, meteor ? p.meteorX : p.shipX, 0.01);
             EXPECT_NEAR(e.Y - (-700 + k.fall * calls), meteor ? 0.0 : p.shipWobble, 0.01);
         }
-        EXPECT_FALSE(e.Deaded());
+        EXPECT_FALSE(e.Dead());
     }
 }
 
@@ -139,7 +130,7 @@ TEST_F(EnemyTest, OneHitDestroysScoresAndExplodes) {
         e.TakeHit();
         EXPECT_EQ(e.HitPoints, 0);
         EXPECT_FALSE(e.Collidable);
-        EXPECT_EQ(e.Phase, 2);
+        EXPECT_EQ(e.Phase, TPhase::Exploding);
         EXPECT_EQ(e.Age, 0);
         EXPECT_EQ(form.Score, 100 + k.points);
         EXPECT_EQ(sounds, (TSounds{{"Explode1", false}}));
@@ -151,7 +142,7 @@ TEST_F(EnemyTest, OneHitDestroysScoresAndExplodes) {
         EXPECT_EQ(e.FramePos, 0);
         EXPECT_EQ(e.X, x);
         EXPECT_EQ(e.Y, y);
-        EXPECT_FALSE(e.Deaded());
+        EXPECT_FALSE(e.Dead());
     }
 }
 
@@ -166,7 +157,7 @@ TEST_F(EnemyTest, ExplosionSinksAndEndsInItsTwelfthStep) {
         const double x = e.X, y = e.Y;
         for (int step = 1; step <= 12; ++step) {
             e.Advance(20);
-            EXPECT_EQ(e.Deaded(), step == 12) << "step " << step;
+            EXPECT_EQ(e.Dead(), step == 12) << "step " << step;
         }
         EXPECT_EQ(e.X, x);  // no more drift
         EXPECT_DOUBLE_EQ(e.Y, y + 60);
@@ -180,15 +171,15 @@ TEST_F(EnemyTest, LeavesOnlyWhenStrictlyBelowTheBottom) {
     m.Age = 640;  // Cos256(64): no sideways step to speak of
     m.Advance(20);
     EXPECT_DOUBLE_EQ(m.Y, 480);
-    EXPECT_FALSE(m.Deaded());
+    EXPECT_FALSE(m.Dead());
     m.Advance(20);
-    EXPECT_TRUE(m.Deaded());
+    EXPECT_TRUE(m.Dead());
 
     // Far above the top edge is no reason to go.
     TMeteor& high = engine.Create<TMeteor>();
     high.Y = -500;
     high.Advance(20);
-    EXPECT_FALSE(high.Deaded());
+    EXPECT_FALSE(high.Dead());
 
     // Leaving the playfield scores nothing and is silent.
     EXPECT_EQ(form.Score, 0);
@@ -208,8 +199,8 @@ TEST_F(EnemyTest, GameOverRemovesFlyingAndExplodingEnemiesOnTheirNextMove) {
         flying.Advance(20);
         exploding.Advance(20);
         form.GameOver = false;
-        EXPECT_TRUE(flying.Deaded());
-        EXPECT_TRUE(exploding.Deaded());
+        EXPECT_TRUE(flying.Dead());
+        EXPECT_TRUE(exploding.Dead());
         // Both still moved in that call.
         EXPECT_GT(flying.Y, 100 + k.fall - 0.01);
         EXPECT_DOUBLE_EQ(exploding.Y, 105);

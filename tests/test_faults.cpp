@@ -26,13 +26,13 @@
 #include <thread>
 #include <vector>
 
-#include "HeadlessGame.h"
-#include "Simulator.h"
 #include "actors/Backdrop.h"
 #include "actors/Enemies.h"
 #include "actors/Player.h"
+#include "harness/HeadlessGame.h"
 #include "shell/HiScoreTable.h"
 #include "shell/SpawnSchedule.h"
+#include "sim/Simulator.h"
 #include "support/TestSupport.h"
 
 namespace velkaron {

@@ -6,12 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
 #include "actors/Gunship.h"
 #include "actors/Pickups.h"
 #include "actors/Player.h"
-#include "support/TestSupport.h"
+#include "support/GameTest.h"
 
 namespace velkaron {
 namespace {
@@ -24,25 +23,18 @@ struct TSound {
     bool wait;
 };
 
-class ScenarioTest : public ::testing::Test {
+class ScenarioTest : public test::TGameTest {
 public:
-    ScenarioTest() {
+    // Each sound with the frame it started in, in place of the fixture's plain list.
+    ScenarioTest() : TGameTest(20240601) {
         form.OnSoundStarted = [this](std::string_view name, bool wait) {
-            sounds.push_back({frame, std::string(name), wait});
+            timedSounds.push_back({frame, std::string(name), wait});
         };
     }
 
     void Frame() {
         ++frame;
         game.Frame();
-    }
-
-    template <class T>
-    std::vector<T*> All() const {
-        std::vector<T*> found;
-        for (int i = 0; i < engine.Count(); ++i)
-            if (auto* a = dynamic_cast<T*>(&engine.Items(i))) found.push_back(a);
-        return found;
     }
 
     // Every shot's owner is still there or forgotten, and every owner counts exactly its own.
@@ -85,16 +77,12 @@ public:
 
     std::vector<TSound> SoundsOf(int f) const {
         std::vector<TSound> in;
-        for (const TSound& s : sounds)
+        for (const TSound& s : timedSounds)
             if (s.frame == f) in.push_back(s);
         return in;
     }
 
-    test::TTempDir dir;
-    THeadlessGame game{{.Seed = 20240601, .WorkingDirectory = dir.Path()}};
-    TMainForm& form = game.F();
-    TSpriteEngine& engine = form.DXSpriteEngine;
-    std::vector<TSound> sounds;
+    std::vector<TSound> timedSounds;
     int frame = 0;
 };
 
@@ -199,7 +187,7 @@ TEST_F(ScenarioTest, FiringShipScoresAndItsShotsOutliveIt) {
     }
     // The new ship has its full magazine again.
     int fired = 0;
-    for (const TSound& s : sounds)
+    for (const TSound& s : timedSounds)
         fired += s.frame > restart && s.name == "Shoot1";
     EXPECT_GE(fired, 20);
 }

@@ -6,48 +6,21 @@
 #include <utility>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Gunship.h"
 #include "actors/Pickups.h"
-#include "support/TestSupport.h"
+#include "support/GameTest.h"
 
 namespace velkaron {
 namespace {
 
-using TSounds = std::vector<std::pair<std::string, bool>>;
+using test::TSounds;
 
-class GunshipTest : public ::testing::Test {
-public:
-    GunshipTest() {
-        form.OnSoundStarted = [this](std::string_view name, bool wait) { sounds.emplace_back(name, wait); };
-    }
+class GunshipTest : public test::TGameTest {
+protected:
+    GunshipTest() : TGameTest(3) {}
 
-    TEnemyShip2& NewGunship(double x = 300, double y = -50) {
-        TEnemyShip2& g = engine.Create<TEnemyShip2>();
-        g.X = x;
-        g.Y = y;
-        return g;
-    }
-
-    std::vector<TEnemyTama*> Shots() const {
-        std::vector<TEnemyTama*> shots;
-        for (int i = 0; i < engine.Count(); ++i)
-            if (auto* s = dynamic_cast<TEnemyTama*>(&engine.Items(i))) shots.push_back(s);
-        return shots;
-    }
-
-    int Played(const std::string& name) const {
-        int n = 0;
-        for (const auto& s : sounds)
-            n += s.first == name;
-        return n;
-    }
-
-    test::TTempDir dir;
-    THeadlessGame game{{.Seed = 3, .WorkingDirectory = dir.Path()}};
-    TMainForm& form = game.F();
-    TSpriteEngine& engine = form.DXSpriteEngine;
-    TSounds sounds;
+    TEnemyShip2& NewGunship(double x = 300, double y = -50) { return Place<TEnemyShip2>(x, y); }
+    std::vector<TEnemyTama*> Shots() const { return All<TEnemyTama>(); }
 };
 
 TEST_F(GunshipTest, Construction) {
@@ -59,7 +32,7 @@ TEST_F(GunshipTest, Construction) {
     EXPECT_TRUE(g.FrameLooped);
     EXPECT_DOUBLE_EQ(g.FrameSpeed, 0.015);
     EXPECT_EQ(g.HitPoints, 2);
-    EXPECT_EQ(g.Phase, 0);
+    EXPECT_EQ(g.Phase, TPhase::Flying);
     EXPECT_EQ(g.Z(), 0);
     EXPECT_EQ(g.ShotsAlive, 0);
     EXPECT_EQ(g.LastShotAge, 0);
@@ -81,7 +54,7 @@ TEST_F(GunshipTest, TakesTwoHitsShowingItsDamageAfterTheFirst) {
     EXPECT_EQ(g.FrameCount, 3);
     EXPECT_DOUBLE_EQ(g.FramePos, framePos);
     EXPECT_EQ(g.HitPoints, 1);
-    EXPECT_EQ(g.Phase, 0);
+    EXPECT_EQ(g.Phase, TPhase::Flying);
     EXPECT_EQ(g.Age, 100);
     EXPECT_TRUE(g.Collidable);
     EXPECT_EQ(form.Score, 0);
@@ -91,7 +64,7 @@ TEST_F(GunshipTest, TakesTwoHitsShowingItsDamageAfterTheFirst) {
     EXPECT_EQ(sounds, (TSounds{{"Explode1", false}}));
     EXPECT_EQ(form.Score, 35);
     EXPECT_FALSE(g.Collidable);
-    EXPECT_EQ(g.Phase, 2);
+    EXPECT_EQ(g.Phase, TPhase::Exploding);
     EXPECT_EQ(g.Age, 0);
     EXPECT_EQ(g.ImageItem->Name, "Explode2");
     EXPECT_EQ(g.Width, 64);
@@ -112,7 +85,7 @@ TEST_F(GunshipTest, ExplosionEndsInItsTwelfthStepWithoutFiring) {
     const double y = g.Y;
     for (int step = 1; step <= 12; ++step) {
         g.Advance(20);
-        EXPECT_EQ(g.Deaded(), step == 12) << "step " << step;
+        EXPECT_EQ(g.Dead(), step == 12) << "step " << step;
     }
     EXPECT_DOUBLE_EQ(g.Y, y + 60);
     EXPECT_EQ(g.ShotsAlive, 1);
@@ -222,10 +195,10 @@ TEST_F(GunshipTest, GameOverRemovesItButItMayStillFireAndItsShotsFallOn) {
     form.GameOver = true;
     g.Advance(20);
     earlier.Advance(20);
-    EXPECT_TRUE(g.Deaded());
+    EXPECT_TRUE(g.Dead());
     EXPECT_EQ(Shots().size(), 2u);
     EXPECT_EQ(g.ShotsAlive, 2);
-    EXPECT_FALSE(earlier.Deaded());
+    EXPECT_FALSE(earlier.Dead());
 
     // The gunship goes; its shots stay and no longer know it.
     engine.PurgeDead();
@@ -245,9 +218,9 @@ TEST_F(GunshipTest, ShotLeavesOnlyStrictlyBelowTheBottom) {
     shot.Y = 466;
     shot.Advance(20);
     EXPECT_DOUBLE_EQ(shot.Y, 480);
-    EXPECT_FALSE(shot.Deaded());
+    EXPECT_FALSE(shot.Dead());
     shot.Advance(20);
-    EXPECT_TRUE(shot.Deaded());
+    EXPECT_TRUE(shot.Dead());
 }
 
 TEST_F(GunshipTest, AShotDestroyedBeforeItsGunshipGivesItsPlaceBack) {
@@ -300,10 +273,10 @@ TEST_F(PickupTest, FallsOnePixelAFrameAndLeavesStrictlyBelowTheBottom) {
         for (int i = 0; i < 500; ++i)
             p.Advance(20);
         EXPECT_DOUBLE_EQ(p.Y, 480);
-        EXPECT_FALSE(p.Deaded());
+        EXPECT_FALSE(p.Dead());
         p.Advance(20);
         EXPECT_DOUBLE_EQ(p.Y, 481);
-        EXPECT_TRUE(p.Deaded());
+        EXPECT_TRUE(p.Dead());
     }
 }
 
@@ -340,7 +313,7 @@ TEST_F(PickupTest, TheEndOfTheGameLeavesPickupsFalling) {
         p.Y = 100;
         form.GameOver = true;
         p.Advance(20);
-        EXPECT_FALSE(p.Deaded());
+        EXPECT_FALSE(p.Dead());
         EXPECT_DOUBLE_EQ(p.Y, 101);
     }
 }

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
 #include "actors/Player.h"
+#include "harness/HeadlessGame.h"
 #include "shell/CodePage.h"
 #include "shell/HiScoreTable.h"
 #include "support/TestSupport.h"

@@ -1,7 +1,7 @@
 // The sound switch, full screen and back, and the About box.
 #include <gtest/gtest.h>
 
-#include "HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 #include "support/TestSupport.h"
 
 using namespace velkaron;

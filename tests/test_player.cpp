@@ -7,80 +7,31 @@
 #include <utility>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
 #include "actors/Gunship.h"
 #include "actors/Pickups.h"
 #include "actors/Player.h"
-#include "support/TestSupport.h"
+#include "support/GameTest.h"
 
 namespace velkaron {
 namespace {
 
-using TSounds = std::vector<std::pair<std::string, bool>>;
+using test::TSounds;
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public test::TGameTest {
 public:
-    PlayerTest() {
-        form.OnSoundStarted = [this](std::string_view name, bool wait) { sounds.emplace_back(name, wait); };
+    PlayerTest() : TGameTest(7) {
         // A table nobody beats unless a test says so.
         form.HiScore.Scores.fill(1000000);
     }
 
-    TPlayerSprite& NewShip(double x = 200, double y = 400) {
-        TPlayerSprite& ship = engine.Create<TPlayerSprite>();
-        ship.X = x;
-        ship.Y = y;
-        return ship;
-    }
-
-    template <class T>
-    T& Place(double x, double y) {
-        T& actor = engine.Create<T>();
-        actor.X = x;
-        actor.Y = y;
-        return actor;
-    }
+    TPlayerSprite& NewShip(double x = 200, double y = 400) { return Place<TPlayerSprite>(x, y); }
 
     void Hold(std::initializer_list<int> states) {
         form.DXInput.InputStates.clear();
         for (int s : states)
             form.DXInput.InputStates.include(s);
     }
-
-    // Everything but the star layers.
-    void ClearActors() {
-        for (int i = 0; i < engine.Count(); ++i)
-            if (!dynamic_cast<TBackgroundSprite*>(&engine.Items(i))) engine.Items(i).Kill();
-        engine.PurgeDead();
-    }
-
-    // One frame's moves and purge, without the shell around them.
-    void Step() {
-        engine.MoveAll(20);
-        engine.PurgeDead();
-    }
-
-    template <class T>
-    int CountOf() const {
-        int n = 0;
-        for (int i = 0; i < engine.Count(); ++i)
-            if (dynamic_cast<T*>(&engine.Items(i))) ++n;
-        return n;
-    }
-
-    int Played(const std::string& name) const {
-        int n = 0;
-        for (const auto& s : sounds)
-            n += s.first == name;
-        return n;
-    }
-
-    test::TTempDir dir;
-    THeadlessGame game{{.Seed = 7, .WorkingDirectory = dir.Path()}};
-    TMainForm& form = game.F();
-    TSpriteEngine& engine = form.DXSpriteEngine;
-    TSounds sounds;
 };
 
 TEST_F(PlayerTest, ShipStartsCentredBelowItsZoneAndEntersOnFirstMove) {
@@ -262,9 +213,9 @@ TEST_F(PlayerContactTest, OutcomesOfEachKindOfContact) {
         EXPECT_EQ(form.Damage, c.expectDamage);
         EXPECT_EQ(form.Power, c.expectPower);
         EXPECT_EQ(sounds, c.expectSounds);
-        EXPECT_EQ(other.Deaded(), c.otherKilled);
+        EXPECT_EQ(other.Dead(), c.otherKilled);
         EXPECT_FALSE(form.GameOver);
-        EXPECT_EQ(ship.Phase, 0);
+        EXPECT_EQ(ship.Phase, TPhase::Flying);
 
         // Purged before the ship's next test: collected once only.
         if (c.otherKilled) {
@@ -308,9 +259,9 @@ TEST_F(PlayerContactTest, ReachingOneHundredEndsTheGameInThatFrame) {
         EXPECT_EQ(form.Damage, c.expectDamage);
         EXPECT_TRUE(form.GameOver);
         EXPECT_EQ(form.OverTimer, 0);
-        EXPECT_TRUE(ship.Deaded());
+        EXPECT_TRUE(ship.Dead());
         EXPECT_FALSE(ship.Collidable);
-        EXPECT_EQ(ship.Phase, 2);
+        EXPECT_EQ(ship.Phase, TPhase::Exploding);
         EXPECT_EQ(ship.Age, 20);  // reset by the fatal contact, then this move's 20
         EXPECT_EQ(sounds, c.expectSounds);
         engine.PurgeDead();
@@ -326,8 +277,8 @@ TEST_F(PlayerContactTest, TwoEnemiesInOneFrameBothHitTheShip) {
     ship.Advance(20);
     EXPECT_EQ(form.Damage, 20);
     EXPECT_EQ(form.Score, 20);
-    EXPECT_EQ(a.Phase, 2);
-    EXPECT_EQ(b.Phase, 2);
+    EXPECT_EQ(a.Phase, TPhase::Exploding);
+    EXPECT_EQ(b.Phase, TPhase::Exploding);
     EXPECT_EQ(Played("Explode1"), 2);
 }
 
@@ -359,12 +310,12 @@ TEST_F(PlayerContactTest, FatalFrameGoesOnThroughEveryFurtherContact) {
     TPower& pickup = Place<TPower>(210, 420);
     ship.Advance(20);
 
-    EXPECT_EQ(first.Phase, 2);
-    EXPECT_EQ(second.Phase, 2);
+    EXPECT_EQ(first.Phase, TPhase::Exploding);
+    EXPECT_EQ(second.Phase, TPhase::Exploding);
     EXPECT_EQ(form.Score, 35);
     EXPECT_EQ(form.Damage, 115);
     EXPECT_EQ(form.Power, 20);
-    EXPECT_TRUE(pickup.Deaded());
+    EXPECT_TRUE(pickup.Dead());
     // Each enemy's own sound, then the ship's waited one for every contact once fatal.
     const TSounds expected{{"Explode1", false}, {"Explode1", true}, {"Explode1", false}, {"Explode1", true},
                            {"Explode1", true},  {"Power", false},   {"GameOver", true}};
@@ -403,6 +354,30 @@ TEST_F(PlayerContactTest, DeathRunsTheHighScoreTestAfterTheContacts) {
         EXPECT_EQ(game.Window.Boxes.size(), c.qualifies ? 1u : 0u);
         ClearActors();
     }
+}
+
+TEST_F(PlayerContactTest, OnceTheGameIsOverShotsStillHitButScoreNothing) {
+    // The ship dies first in this frame; its shot, later in creation order, then hits a meteor after
+    // the high-score test has stored the score. The stored score and the one shown must agree.
+    form.HiScore.Scores.fill(0);
+    game.Window.Answers = {std::string("Ace")};
+    form.Damage = 95;
+    NewShip(200, 400);
+    Place<TMeteor>(210, 410);  // rammed: its 10 points count, and the contact is fatal
+    TTamaSprite& shot = Place<TTamaSprite>(100, 216);
+    TMeteor& late = Place<TMeteor>(90, 190);
+    engine.MoveAll(20);
+
+    EXPECT_TRUE(form.GameOver);
+    EXPECT_EQ(form.HiScore.Scores[0], 10);
+    EXPECT_EQ(form.Score, 10);
+    // The hit itself is as it always was: the shot is gone, the meteor explodes with its sound.
+    EXPECT_TRUE(shot.Dead());
+    EXPECT_EQ(late.Phase, TPhase::Exploding);
+    EXPECT_FALSE(late.Collidable);
+    const TSounds expected{
+        {"Explode1", false}, {"Explode1", true}, {"HiScore", true}, {"GameOver", true}, {"Explode1", false}};
+    EXPECT_EQ(sounds, expected);
 }
 
 TEST_F(PlayerContactTest, DestroyedShipLeavesItsExplosionBehindForTwelveFrames) {
@@ -450,7 +425,7 @@ TEST_F(PlayerTest, ShotRisesAndIsGoneAtTheTopWithoutTesting) {
         TMeteor* meteor = c.killed ? &Place<TMeteor>(95, c.expectY) : nullptr;
         shot.Advance(20);
         EXPECT_DOUBLE_EQ(shot.Y, c.expectY);
-        EXPECT_EQ(shot.Deaded(), c.killed);
+        EXPECT_EQ(shot.Dead(), c.killed);
         if (meteor) {
             EXPECT_TRUE(meteor->Collidable);
         }
@@ -465,17 +440,17 @@ TEST_F(PlayerTest, OneShotHitsEveryEnemyItOverlapsAndNothingElse) {
     TEnemyTama& enemyShot = Place<TEnemyTama>(95, 195);
     TEnemyShip1& b = Place<TEnemyShip1>(105, 205);
     shot.Advance(20);
-    EXPECT_TRUE(shot.Deaded());
-    EXPECT_EQ(a.Phase, 2);
-    EXPECT_EQ(b.Phase, 2);
+    EXPECT_TRUE(shot.Dead());
+    EXPECT_EQ(a.Phase, TPhase::Exploding);
+    EXPECT_EQ(b.Phase, TPhase::Exploding);
     EXPECT_EQ(form.Score, 35);
-    EXPECT_FALSE(pickup.Deaded());
-    EXPECT_FALSE(enemyShot.Deaded());
+    EXPECT_FALSE(pickup.Dead());
+    EXPECT_FALSE(enemyShot.Dead());
 
     // A second shot finds the destroyed enemies untouchable and flies on.
     TTamaSprite& second = Place<TTamaSprite>(100, 216);
     second.Advance(20);
-    EXPECT_FALSE(second.Deaded());
+    EXPECT_FALSE(second.Dead());
     EXPECT_EQ(form.Score, 35);
 }
 

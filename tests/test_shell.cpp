@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 #include "support/TestSupport.h"
 
 using namespace velkaron;

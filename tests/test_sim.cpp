@@ -8,7 +8,7 @@
 #include <sstream>
 #include <streambuf>
 
-#include "Simulator.h"
+#include "sim/Simulator.h"
 #include "support/TestSupport.h"
 
 using namespace velkaron;

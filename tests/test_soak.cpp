@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "HeadlessGame.h"
-#include "Soak.h"
 #include "actors/Backdrop.h"
 #include "actors/Gunship.h"
 #include "actors/Player.h"
+#include "harness/HeadlessGame.h"
+#include "sim/Soak.h"
 #include "support/TestSupport.h"
 
 namespace velkaron {

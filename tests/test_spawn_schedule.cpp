@@ -6,18 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "HeadlessGame.h"
 #include "actors/Enemies.h"
 #include "actors/Gunship.h"
 #include "actors/Player.h"
 #include "shell/SpawnSchedule.h"
-#include "support/TestSupport.h"
+#include "support/GameTest.h"
 
 namespace velkaron {
 namespace {
 
-class SpawnTest : public ::testing::Test {
+class SpawnTest : public test::TGameTest {
 public:
+    SpawnTest() : TGameTest(5) {}
+
     // Actors created by the spawn step in this call, in creation order.
     std::vector<TSprite*> Spawn() {
         const int before = engine.Count();
@@ -39,11 +40,6 @@ public:
         game.Frame();
         form.Damage = 0;
     }
-
-    test::TTempDir dir;
-    THeadlessGame game{{.Seed = 5, .WorkingDirectory = dir.Path()}};
-    TMainForm& form = game.F();
-    TSpriteEngine& engine = form.DXSpriteEngine;
 };
 
 TEST_F(SpawnTest, TimetableRows) {
@@ -134,7 +130,7 @@ TEST_F(SpawnTest, RowsAppearInTheFramesOfPlayOverTwoCycles) {
             int fresh = 0;
             for (int i = 0; i < engine.Count(); ++i) {
                 auto* e = dynamic_cast<TEnemy*>(&engine.Items(i));
-                if (e && e->Age == 20 && e->Phase == 0) {
+                if (e && e->Age == 20 && e->Phase == TPhase::Flying) {
                     ++fresh;
                     EXPECT_EQ(e->ClassName(), "TMeteor");
                     EXPECT_NEAR(e->X, 102, 1e-9);  // its first sideways step is a full 2
@@ -146,7 +142,7 @@ TEST_F(SpawnTest, RowsAppearInTheFramesOfPlayOverTwoCycles) {
             std::vector<double> xs;
             for (int i = 0; i < engine.Count(); ++i) {
                 auto* e = dynamic_cast<TEnemyShip1*>(&engine.Items(i));
-                if (e && e->Age == 20 && e->Phase == 0) xs.push_back(e->X - 5);
+                if (e && e->Age == 20 && e->Phase == TPhase::Flying) xs.push_back(e->X - 5);
             }
             EXPECT_EQ(xs, (std::vector<double>{50, 150, 250, 350, 450, 550}));
         }

@@ -7,17 +7,38 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "actors/Explosion.h"
+#include "engine/SpriteEngine.h"
 #include "platform/ImageList.h"
-#include "platform/SpriteEngine.h"
 
 namespace velkaron {
 namespace {
 
 // ---- helpers ----
+
+// The engine on its own: no actor here reaches for the game around it.
+class TBareHost : public IGameHost {
+public:
+    TGameState& State() override { return Game; }
+    void PlaySound(std::string_view, bool) override {}
+    int Random(int) override { return 0; }
+    TPictureCollectionItem& FindImage(std::string_view name) override {
+        throw std::runtime_error("no picture " + std::string(name));
+    }
+    const TInputStates& InputStates() const override { return Input; }
+    bool HiScoreQualifies(int) const override { return false; }
+    void EnterHiScore() override {}
+
+private:
+    TGameState Game;
+    TInputStates Input;
+};
+
+TBareHost BareHost;
 
 using TSurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
@@ -140,7 +161,7 @@ class SpriteEngine : public ::testing::Test {
 protected:
     TLog Log;  // outlives the engine: its actors log their destruction
     TDXImageList Images{TDXImageList::Empty{}};
-    TSpriteEngine Engine{Images};
+    TSpriteEngine Engine{Images, BareHost};
 
     TProbe& Probe(std::string name, TRect r = {0, 0, 10, 10}) {
         TProbe& p = Engine.Create<TProbe>(std::move(name), &Log);
@@ -230,7 +251,7 @@ TEST_F(SpriteEngine, CollisionNeedsSharedInterior) {
     for (const TOverlapCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TDXImageList images{TDXImageList::Empty{}};
-        TSpriteEngine engine{images};
+        TSpriteEngine engine{images, BareHost};
         TProbe& tester = engine.Create<TProbe>("tester");
         tester.X = c.Tester.Left, tester.Y = c.Tester.Top;
         tester.Width = c.Tester.Right - c.Tester.Left, tester.Height = c.Tester.Bottom - c.Tester.Top;
@@ -316,7 +337,7 @@ TEST_F(SpriteEngine, PurgeDeadDestroysTheLastKilledFirst) {
     c.Kill();  // a second Kill changes nothing
     d.Kill();
     EXPECT_EQ(Engine.DeadList().size(), 3u);
-    EXPECT_TRUE(a.Deaded());
+    EXPECT_TRUE(a.Dead());
 
     Log.Lines.clear();
     Engine.PurgeDead();
@@ -359,7 +380,7 @@ TEST(SpriteEngineLifetime, EngineDestroysTheLastConstructedFirst) {
     TLog log;
     {
         TDXImageList images{TDXImageList::Empty{}};
-        TSpriteEngine engine{images};
+        TSpriteEngine engine{images, BareHost};
         engine.Create<TProbe>("first", &log).SetZ(4);
         engine.Create<TProbe>("second", &log).Kill();
         engine.Create<TProbe>("third", &log).SetZ(-4);
@@ -439,7 +460,7 @@ protected:
 
     TSurfacePtr Surface = MakeSurface(20, 16);
     TDXImageList Images{TDXImageList::Empty{}};
-    TSpriteEngine Engine{Images};
+    TSpriteEngine Engine{Images, BareHost};
     TPictureCollectionItem* Item = nullptr;
 };
 
@@ -506,7 +527,7 @@ TEST(Animation, StepsAsTheFrameLoopDrivesIt) {
         {"looped without frames stays at 0", 0, true, 2.5, 0.015, 1, 0.0, 0.015, true},
     };
     TDXImageList images{TDXImageList::Empty{}};
-    TSpriteEngine engine{images};
+    TSpriteEngine engine{images, BareHost};
     for (const TAnimationCase& c : cases) {
         SCOPED_TRACE(c.Name);
         TImageSprite& s = engine.Create<TProbeImage>();
@@ -528,7 +549,7 @@ TEST(Animation, ExplosionSwitchTakesThePictureAndRestartsTheAnimation) {
     TDXImageList images{TDXImageList::Empty{}};
     images.Add(MakeItem("Meteor", 10, 12, 0, 0, CountingPixels(10, 12)));
     images.Add(MakeItem("Explode1", 170, 34, 34, 34, CountingPixels(170, 34)));
-    TSpriteEngine engine{images};
+    TSpriteEngine engine{images, BareHost};
     TImageSprite& s = engine.Create<TProbeImage>();
     s.SetImage("Meteor");
     s.X = 17.5, s.Y = -3.25;
@@ -567,7 +588,7 @@ public:
 
 TEST(BackgroundMap, SizeAndCellRules) {
     TDXImageList images{TDXImageList::Empty{}};
-    TSpriteEngine engine{images};
+    TSpriteEngine engine{images, BareHost};
     TBackgroundSprite& map = engine.Create<TProbeBackground>();
     EXPECT_FALSE(map.Collidable);
     EXPECT_EQ(map.Cell(0, 0), -1) << "no map yet";
@@ -662,7 +683,7 @@ protected:
     TSurfacePtr Surface = MakeSurface(37, 29);
     std::uint32_t Background = SDL_MapRGB(Surface->format, 10, 20, 200);
     TDXImageList Images{TDXImageList::Empty{}};
-    TSpriteEngine Engine{Images};
+    TSpriteEngine Engine{Images, BareHost};
     TPictureCollectionItem* Item = nullptr;
     TBackgroundSprite& Layer = Engine.Create<TProbeBackground>();
 };

@@ -3,13 +3,14 @@
 #include <array>
 #include <string_view>
 
+#include "actors/Rules.h"
 #include "platform/ImageList.h"
-#include "shell/MainForm.h"
 
 namespace velkaron {
 
 namespace {
 
+// How one star layer is laid out and how fast it scrolls.
 struct TLayerSettings {
     double Y;
     int Z;
@@ -31,36 +32,38 @@ constexpr std::array<std::string_view, 4> PlanetImages{"Planet1", "Planet2", "Bi
 }  // namespace
 
 void TScrollBackground::Advance(int moveCount) {
-    const TMainForm& form = FormOf(*this);
-    Y = Y + (form.PaceBoost + 60 + form.ScrollSpeed) * 0.001 * moveCount * LayerSpeed;
+    const TGameState& game = Engine.Host.State();
+    // Not FallStep: the layers have always added their speed before ScrollSpeed, and a real sum in
+    // another order can differ in its last bit.
+    Y = Y + (game.PaceBoost + 60 + game.ScrollSpeed) * 0.001 * moveCount * LayerSpeed;
 }
 
 void CreateStarLayers(TSpriteEngine& engine) {
     for (const TLayerSettings& settings : Layers) {
         TScrollBackground& layer = engine.Create<TScrollBackground>();
         layer.SetMapSize(LayerColumns, LayerRows);
-        layer.ImageItem = &engine.Images.FindImage("Star");
+        layer.ImageItem = &engine.Host.FindImage("Star");
         layer.Y = settings.Y;
         layer.SetZ(settings.Z);
         layer.LayerSpeed = settings.LayerSpeed;
         layer.Tiled = true;
 
-        TMainForm& form = FormOf(layer);
+        IGameHost& host = engine.Host;
         const int patterns = layer.ImageItem->GetPatternCount();
         // Two draws per cell, whatever the first gave: the sequence of the random generator depends on it.
         for (int row = 0; row < LayerRows; ++row) {
             for (int column = 0; column < LayerColumns; ++column) {
-                layer.SetCell(column, row, patterns - form.Random(patterns / settings.Divisor));
-                if (form.Random(100) < 95) layer.SetCell(column, row, -1);
+                layer.SetCell(column, row, patterns - host.Random(patterns / settings.Divisor));
+                if (host.Random(100) < 95) layer.SetCell(column, row, -1);
             }
         }
     }
 }
 
 TPlanetSprite::TPlanetSprite(TSpriteEngine& parent) : TImageSprite(parent) {
-    TMainForm& form = FormOf(*this);
-    ImageItem = &form.FindImage(PlanetImages[static_cast<std::size_t>(form.Random(4))]);
-    X = form.Random(500) + 100;
+    IGameHost& host = Engine.Host;
+    ImageItem = &host.FindImage(PlanetImages[static_cast<std::size_t>(host.Random(4))]);
+    X = host.Random(500) + 100;
     Y = -ImageItem->GetPatternHeight();
     SetZ(-10);
     Width = ImageItem->GetPatternWidth();
@@ -73,10 +76,10 @@ TPlanetSprite::TPlanetSprite(TSpriteEngine& parent) : TImageSprite(parent) {
 
 void TPlanetSprite::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    TMainForm& form = FormOf(*this);
-    Y = Y + (form.PaceBoost + form.ScrollSpeed + 200) * 0.001 * moveCount * SpeedFactor;
-    if (Y > 480) {
-        form.PlanetShown = false;
+    TGameState& game = Engine.Host.State();
+    Y = Y + FallStep(game, 200, moveCount) * SpeedFactor;
+    if (Y > ZoneBottom) {
+        game.PlanetShown = false;
         Kill();
     }
 }

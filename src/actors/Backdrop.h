@@ -1,7 +1,7 @@
 // Star layers and planets: the backdrop behind the action.
 #pragma once
 
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 namespace velkaron {
 

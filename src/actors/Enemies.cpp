@@ -3,7 +3,6 @@
 #include <array>
 
 #include "actors/Explosion.h"
-#include "shell/MainForm.h"
 
 namespace velkaron {
 
@@ -20,12 +19,12 @@ void TEnemy::TakeHit() {
 void TEnemy::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("Age", Age);
     fields.emplace_back("HitPoints", HitPoints);
-    fields.emplace_back("Phase", Phase);
+    fields.emplace_back("Phase", static_cast<int>(Phase));
 }
 
 void TEnemy::KillBelowPlayfield() {
-    // Strictly below: 480 itself still counts as on the way out, not out.
-    if (Y > 480) Kill();
+    // Strictly below: the line itself still counts as on the way out, not out.
+    if (Y > ZoneBottom) Kill();
 }
 
 void TEnemy::AdvanceExplosion(int moveCount) {
@@ -34,35 +33,38 @@ void TEnemy::AdvanceExplosion(int moveCount) {
 }
 
 void TEnemy::Explode(int points, std::string_view image) {
-    TMainForm& form = FormOf(*this);
-    form.PlaySound("Explode1", false);
-    Phase = 2;
+    IGameHost& host = Engine.Host;
+    TGameState& game = host.State();
+    host.PlaySound("Explode1", false);
+    Phase = TPhase::Exploding;
     Age = 0;
-    form.Score += points;
+    // The score was stored at the game's end: shots still flying then hit and explode, but score
+    // nothing, so the table and the game-over screen show the same score.
+    if (!game.GameOver) game.Score += points;
     SwitchToExplosion(*this, image);
 }
 
 TMeteor::TMeteor(TSpriteEngine& parent) : TEnemy(parent) {
     static constexpr std::array<std::string_view, 3> Images{"Meteor1", "Meteor2", "Meteor3"};
-    SetImage(Images[static_cast<std::size_t>(FormOf(*this).Random(3))]);
+    SetImage(Images[static_cast<std::size_t>(Engine.Host.Random(3))]);
     FrameLooped = true;
     FrameSpeed = 0.005;
-    Phase = 0;
+    Phase = TPhase::Flying;
     Age = 0;
     HitPoints = 1;
 }
 
 void TMeteor::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
+    const TGameState& game = Engine.Host.State();
     // Still moves in the call that removes it.
-    if (form.GameOver) Kill();
-    if (Phase == 0) {
+    if (game.GameOver) Kill();
+    if (Phase == TPhase::Flying) {
         X += Cos256(Age / 10) * 2;
-        Y += (form.PaceBoost + form.ScrollSpeed + 250) * 0.001 * moveCount;
+        Y += FallStep(game, 250, moveCount);
         KillBelowPlayfield();
     }
-    if (Phase == 2) AdvanceExplosion(moveCount);
+    if (Phase == TPhase::Exploding) AdvanceExplosion(moveCount);
     Age += moveCount;
 }
 
@@ -72,24 +74,24 @@ void TMeteor::OnHit(bool destroyed) {
 
 TEnemyShip1::TEnemyShip1(TSpriteEngine& parent) : TEnemy(parent) {
     static constexpr std::array<std::string_view, 3> Images{"Enemy1", "Enemy2", "Enemy3"};
-    SetImage(Images[static_cast<std::size_t>(FormOf(*this).Random(3))]);
+    SetImage(Images[static_cast<std::size_t>(Engine.Host.Random(3))]);
     FrameLooped = true;
     FrameSpeed = 0.015;
-    Phase = 0;
+    Phase = TPhase::Flying;
     Age = 0;
     HitPoints = 1;
 }
 
 void TEnemyShip1::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
-    if (form.GameOver) Kill();
-    if (Phase == 0) {
+    const TGameState& game = Engine.Host.State();
+    if (game.GameOver) Kill();
+    if (Phase == TPhase::Flying) {
         X += Cos256(Age / 10) * 5;
-        Y += (form.PaceBoost + form.ScrollSpeed + 150) * 0.001 * moveCount + Cos256(Age / 5) * 5;
+        Y += FallStep(game, 150, moveCount) + Cos256(Age / 5) * 5;
         KillBelowPlayfield();
     }
-    if (Phase == 2) AdvanceExplosion(moveCount);
+    if (Phase == TPhase::Exploding) AdvanceExplosion(moveCount);
     Age += moveCount;
 }
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 namespace velkaron {
 

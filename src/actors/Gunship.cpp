@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "actors/Explosion.h"
-#include "shell/MainForm.h"
 
 namespace velkaron {
 
@@ -11,7 +10,6 @@ namespace {
 
 constexpr int MaxShots = 2;
 constexpr int ShotSpacing = 1200;  // milliseconds of Age between two shots
-constexpr int ShotDepth = 10;
 
 }  // namespace
 
@@ -19,36 +17,29 @@ TEnemyShip2::TEnemyShip2(TSpriteEngine& parent) : TEnemy(parent) {
     SetImage("Enemy4");
     FrameLooped = true;
     FrameSpeed = 0.015;
-    Phase = 0;
+    Phase = TPhase::Flying;
     Age = 0;
     HitPoints = 2;
 }
 
 void TEnemyShip2::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
-    if (form.GameOver) Kill();
-    if (Phase == 0) {
+    const TGameState& game = Engine.Host.State();
+    if (game.GameOver) Kill();
+    if (Phase == TPhase::Flying) {
         X += Cos256(Age / 10) * 8;
         // No speed of its own: it only sinks as fast as the pace pushes it.
-        Y += (form.PaceBoost + form.ScrollSpeed) * 0.0005 * moveCount + Cos256(Age / 5) * 10;
+        Y += FallStep(game, 0, moveCount, 0.0005) + Cos256(Age / 5) * 10;
         KillBelowPlayfield();
     }
-    if (Phase == 2) AdvanceExplosion(moveCount);
+    if (Phase == TPhase::Exploding) AdvanceExplosion(moveCount);
     // In every phase: while exploding Age restarts at 0, so the spacing keeps it from firing.
     if (ShotsAlive < MaxShots && Age - LastShotAge >= ShotSpacing) Fire();
     Age += moveCount;
 }
 
 void TEnemyShip2::Fire() {
-    ++ShotsAlive;
-    FormOf(*this).PlaySound("ELaser1", false);
-    TEnemyTama& shot = Engine.Create<TEnemyTama>();
-    shot.SetShooter(this);
-    shot.X = (X + Width / 2) - (shot.Width / 2);
-    shot.Y = (Y - Height) + 30;
-    shot.SetZ(ShotDepth);
-    LastShotAge = Age;
+    FireShot<TEnemyTama>(*this, "ELaser1", (Y - Height) + 30);
 }
 
 void TEnemyShip2::OnHit(bool destroyed) {
@@ -57,7 +48,7 @@ void TEnemyShip2::OnHit(bool destroyed) {
         return;
     }
     // The damaged look, for the rest of its flight; the animation runs on where it was.
-    FormOf(*this).PlaySound("Hit1", false);
+    Engine.Host.PlaySound("Hit1", false);
     SetImage("HitEnemy4");
     FrameLooped = true;
     FrameSpeed = 0.015;
@@ -69,27 +60,19 @@ void TEnemyShip2::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("LastShotAge", LastShotAge);
 }
 
-TEnemyTama::TEnemyTama(TSpriteEngine& parent) : TImageSprite(parent) {
+TEnemyTama::TEnemyTama(TSpriteEngine& parent) : TShotSprite(parent) {
     SetImage("EShoot");
     SetZ(4);
     FrameLooped = true;
     FrameSpeed = 0.015;
 }
 
-void TEnemyTama::SetShooter(TEnemyShip2* shooter) {
-    FShooter = shooter;
-    if (shooter)
-        Link.Attach(shooter->Shots);
-    else
-        Link.Detach();
-}
-
 void TEnemyTama::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
+    const TGameState& game = Engine.Host.State();
     // Falls straight on, whatever happens to the game.
-    Y += (form.PaceBoost + form.ScrollSpeed + 700) * 0.001 * moveCount;
-    if (Y > 480) Kill();
+    Y += FallStep(game, 700, moveCount);
+    if (Y > ZoneBottom) Kill();
 }
 
 }  // namespace velkaron

@@ -6,8 +6,7 @@
 
 namespace velkaron {
 
-class TEnemyTama;
-
+// The gunship: a heavy enemy that sways widely, takes two hits, fires back and is worth 35 points.
 class TEnemyShip2 : public TEnemy {
 public:
     explicit TEnemyShip2(TSpriteEngine& parent);
@@ -21,29 +20,20 @@ public:
     std::string_view ClassName() const override { return "TEnemyShip2"; }
     void DescribeFields(TFieldList& fields) const override;
 
-private:
-    friend class TEnemyTama;
-    void Fire();
+    TShotList<TEnemyShip2> Shots{ShotsAlive};  // this gunship's shots not yet destroyed
 
-    TShotList Shots{ShotsAlive};  // this gunship's shots not yet destroyed
+private:
+    void Fire();
 };
 
-class TEnemyTama : public TImageSprite {
+// A gunship's shot ("tama", a bullet): falls straight down and hurts the ship it touches.
+class TEnemyTama : public TShotSprite<TEnemyShip2> {
 public:
     explicit TEnemyTama(TSpriteEngine& parent);
-
-    TEnemyShip2* Shooter() const { return Link.Attached() ? FShooter : nullptr; }
-    // Links the shot to the gunship that fired it (or unlinks it with nullptr).
-    void SetShooter(TEnemyShip2* shooter);
 
     void Advance(int moveCount) override;
 
     std::string_view ClassName() const override { return "TEnemyTama"; }
-
-private:
-    friend class TEnemyShip2;
-    TEnemyShip2* FShooter = nullptr;  // valid only while Link is attached
-    TShotLink Link;                   // destroyed with the shot, it gives the shot's place back
 };
 
 }  // namespace velkaron

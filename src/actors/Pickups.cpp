@@ -1,6 +1,6 @@
 #include "actors/Pickups.h"
 
-#include "shell/MainForm.h"
+#include "actors/Rules.h"
 
 namespace velkaron {
 
@@ -14,11 +14,11 @@ TPickup::TPickup(TSpriteEngine& parent, std::string_view image, int depth) : TIm
 
 void TPickup::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
+    const TGameState& game = Engine.Host.State();
     // The end of the game is no reason to go: the next ship may still collect it.
     X += Cos256(Age / 10) * 2;
-    Y += (form.PaceBoost + form.ScrollSpeed + 50) * 0.001 * moveCount;
-    if (Y > 480) Kill();
+    Y += FallStep(game, 50, moveCount);
+    if (Y > ZoneBottom) Kill();
     Age += moveCount;
 }
 

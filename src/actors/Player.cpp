@@ -6,20 +6,29 @@
 #include "actors/Explosion.h"
 #include "actors/Gunship.h"
 #include "actors/Pickups.h"
-#include "shell/MainForm.h"
 
 namespace velkaron {
 
 namespace {
 
 constexpr int MaxShots = 8;
-constexpr int ShotDepth = 10;
 constexpr double ShipSpeed = 0.3;     // pixels per millisecond in each pressed direction
 constexpr double ScrollChange = 0.1;  // ScrollSpeed per millisecond of up or down
 constexpr int ZoneRight = 640;        // fixed numbers, not the surface size
 constexpr int ZoneTop = 300;
-constexpr int ZoneBottom = 480;
 constexpr int FatalDamage = 100;
+
+// What the ship has touched, as far as its contact cares. Subclasses count as their family (the
+// gunship is an enemy); the families do not overlap, so the order of the tests decides nothing.
+enum class TContactKind { Enemy, EnemyShot, Repair, PowerUp, Other };
+
+TContactKind KindOf(TSprite& other) {
+    if (dynamic_cast<TEnemy*>(&other)) return TContactKind::Enemy;
+    if (dynamic_cast<TEnemyTama*>(&other)) return TContactKind::EnemyShot;
+    if (dynamic_cast<TRepair*>(&other)) return TContactKind::Repair;
+    if (dynamic_cast<TPower*>(&other)) return TContactKind::PowerUp;
+    return TContactKind::Other;  // a planet, the ship's own shots
+}
 
 }  // namespace
 
@@ -34,17 +43,18 @@ TPlayerSprite::TPlayerSprite(TSpriteEngine& parent) : TImageSprite(parent) {
 
 void TPlayerSprite::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    if (Phase != 0) return;
+    if (Phase != TPhase::Flying) return;
 
-    TMainForm& form = FormOf(*this);
-    const TInputStates& input = form.DXInput.InputStates;
+    IGameHost& host = Engine.Host;
+    TGameState& game = host.State();
+    const TInputStates& input = host.InputStates();
     // Up and down steer the pace as well as the ship, even against the edge of the zone.
     if (input.contains(StateUp)) {
-        form.ScrollSpeed += moveCount * ScrollChange;
+        game.ScrollSpeed += moveCount * ScrollChange;
         Y -= moveCount * ShipSpeed;
     }
     if (input.contains(StateDown)) {
-        form.ScrollSpeed -= moveCount * ScrollChange;
+        game.ScrollSpeed -= moveCount * ScrollChange;
         Y += moveCount * ShipSpeed;
     }
     if (input.contains(StateLeft)) X -= moveCount * ShipSpeed;
@@ -55,40 +65,33 @@ void TPlayerSprite::Advance(int moveCount) {
     if (Y < ZoneTop) Y = ZoneTop;
     if (Y > ZoneBottom - Height) Y = ZoneBottom - Height;
 
-    if (form.ScrollSpeed < 0) form.ScrollSpeed = 0;
-    if (form.ScrollSpeed > 100) form.ScrollSpeed = 100;
+    if (game.ScrollSpeed < 0) game.ScrollSpeed = 0;
+    if (game.ScrollSpeed > 100) game.ScrollSpeed = 100;
 
-    if (input.contains(StateFire) && ShotsAlive < MaxShots && Age - LastShotAge >= 300 - form.Power) Fire();
+    if (input.contains(StateFire) && ShotsAlive < MaxShots && Age - LastShotAge >= 300 - game.Power) Fire();
 
     CheckCollisions();
-    if (Phase == 2) Die();
+    if (Phase == TPhase::Exploding) Die();
 
     Age += moveCount;
 }
 
 void TPlayerSprite::Fire() {
-    TMainForm& form = FormOf(*this);
-    ++ShotsAlive;
-    form.PlaySound("Shoot1", false);
-    TTamaSprite& shot = Engine.Create<TTamaSprite>();
-    shot.SetShooter(this);
-    shot.X = (X + Width / 2) - (shot.Width / 2);
-    shot.Y = (Y - Height / 2) + 10;
-    shot.SetZ(ShotDepth);
-    LastShotAge = Age;
+    FireShot<TTamaSprite>(*this, "Shoot1", (Y - Height / 2) + 10);
 }
 
 void TPlayerSprite::Die() {
-    TMainForm& form = FormOf(*this);
+    IGameHost& host = Engine.Host;
+    TGameState& game = host.State();
     Kill();
-    form.GameOver = true;
-    form.OverTimer = 0;
+    game.GameOver = true;
+    game.OverTimer = 0;
     // Points scored in this very frame count.
-    if (form.HiScore.Qualifies(form.Score)) {
-        form.PlaySound("HiScore", true);
-        form.EnterHiScore();
+    if (host.HiScoreQualifies(game.Score)) {
+        host.PlaySound("HiScore", true);
+        host.EnterHiScore();
     }
-    form.PlaySound("GameOver", true);
+    host.PlaySound("GameOver", true);
     // The ship is purged before this frame is drawn, so its explosion is an actor of its own
     // that stays where the ship was for a moment.
     TShipExplosion& wreck = Engine.Create<TShipExplosion>();
@@ -97,64 +100,73 @@ void TPlayerSprite::Die() {
 }
 
 void TPlayerSprite::Contact(TSprite& other) {
-    TMainForm& form = FormOf(*this);
-    if (auto* enemy = dynamic_cast<TEnemy*>(&other)) {
-        enemy->TakeHit();
-        form.Damage += 10;
+    IGameHost& host = Engine.Host;
+    TGameState& game = host.State();
+    const TContactKind kind = KindOf(other);
+
+    // Harm: an enemy or an enemy shot.
+    switch (kind) {
+        case TContactKind::Enemy:
+            static_cast<TEnemy&>(other).TakeHit();
+            game.Damage += 10;
+            break;
+        case TContactKind::EnemyShot:
+            game.Damage += 5;
+            game.Power = std::max(game.Power - 10, 0);
+            host.PlaySound("Hit1", false);
+            other.Kill();
+            break;
+        default:
+            break;
     }
-    if (dynamic_cast<TEnemyTama*>(&other)) {
-        form.Damage += 5;
-        form.Power = std::max(form.Power - 10, 0);
-        form.PlaySound("Hit1", false);
-        other.Kill();
-    }
-    // Tested on every contact: once fatal, each further contact of this frame is fatal again.
-    if (form.Damage >= FatalDamage) {
-        form.PlaySound("Explode1", true);
+
+    // The fatal test sits between harm and help and runs on every contact, whatever was touched:
+    // this contact's harm counts at once, a repair touched now cannot save a ship already at 100,
+    // and once fatal, each further contact of this frame is fatal again.
+    if (game.Damage >= FatalDamage) {
+        host.PlaySound("Explode1", true);
         Collidable = false;
-        Phase = 2;
+        Phase = TPhase::Exploding;
         SwitchToExplosion(*this, "Explode2");
         Age = 0;
     }
-    if (dynamic_cast<TRepair*>(&other)) {
-        form.Damage = std::max(form.Damage - 20, 0);
-        form.PlaySound("Hit1", false);
-        other.Kill();
-    }
-    if (dynamic_cast<TPower*>(&other)) {
-        form.Power += 20;
-        form.PlaySound("Power", false);
-        if (form.Power > 200) form.Power = 200;
-        other.Kill();
+
+    // Help: a pickup.
+    switch (kind) {
+        case TContactKind::Repair:
+            game.Damage = std::max(game.Damage - 20, 0);
+            host.PlaySound("Hit1", false);
+            other.Kill();
+            break;
+        case TContactKind::PowerUp:
+            game.Power += 20;
+            host.PlaySound("Power", false);
+            if (game.Power > 200) game.Power = 200;
+            other.Kill();
+            break;
+        default:
+            break;
     }
 }
 
 void TPlayerSprite::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("Age", Age);
-    fields.emplace_back("Phase", Phase);
+    fields.emplace_back("Phase", static_cast<int>(Phase));
     fields.emplace_back("ShotsAlive", ShotsAlive);
     fields.emplace_back("LastShotAge", LastShotAge);
 }
 
-TTamaSprite::TTamaSprite(TSpriteEngine& parent) : TImageSprite(parent) {
+TTamaSprite::TTamaSprite(TSpriteEngine& parent) : TShotSprite(parent) {
     SetImage("Tama");
     SetZ(2);
     FrameLooped = true;
     FrameSpeed = 0.015;
 }
 
-void TTamaSprite::SetShooter(TPlayerSprite* shooter) {
-    FShooter = shooter;
-    if (shooter)
-        Link.Attach(shooter->Shots);
-    else
-        Link.Detach();
-}
-
 void TTamaSprite::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
-    const TMainForm& form = FormOf(*this);
-    Y -= (form.PaceBoost + form.ScrollSpeed + 800) * 0.001 * moveCount;
+    const TGameState& game = Engine.Host.State();
+    Y -= FallStep(game, 800, moveCount);
     if (Y <= 0) Kill();
     CheckCollisions();  // tests nothing once killed
 }

@@ -1,19 +1,19 @@
 // The player's ship and its shots.
 #pragma once
 
+#include "actors/Rules.h"
 #include "actors/ShotLink.h"
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 namespace velkaron {
 
-class TTamaSprite;
-
+// The player's ship: steered in the lower part of the playfield, fires, collects, takes damage.
 class TPlayerSprite : public TImageSprite {
 public:
     explicit TPlayerSprite(TSpriteEngine& parent);
 
     int Age = 0;
-    int Phase = 0;  // 0 flying, 2 destroyed
+    TPhase Phase = TPhase::Flying;
     int ShotsAlive = 0;
     int LastShotAge = 0;
 
@@ -23,31 +23,22 @@ public:
     std::string_view ClassName() const override { return "TPlayerSprite"; }
     void DescribeFields(TFieldList& fields) const override;
 
+    TShotList<TPlayerSprite> Shots{ShotsAlive};  // this ship's shots not yet destroyed
+
 private:
-    friend class TTamaSprite;
     void Fire();
     void Die();
-
-    TShotList Shots{ShotsAlive};  // this ship's shots not yet destroyed
 };
 
-class TTamaSprite : public TImageSprite {
+// The ship's shot ("tama", a bullet): rises and destroys the enemies it touches.
+class TTamaSprite : public TShotSprite<TPlayerSprite> {
 public:
     explicit TTamaSprite(TSpriteEngine& parent);
-
-    TPlayerSprite* Shooter() const { return Link.Attached() ? FShooter : nullptr; }
-    // Links the shot to the ship that fired it (or unlinks it with nullptr).
-    void SetShooter(TPlayerSprite* shooter);
 
     void Advance(int moveCount) override;
     void Contact(TSprite& other) override;
 
     std::string_view ClassName() const override { return "TTamaSprite"; }
-
-private:
-    friend class TPlayerSprite;
-    TPlayerSprite* FShooter = nullptr;  // valid only while Link is attached
-    TShotLink Link;                     // destroyed with the shot, it gives the shot's place back
 };
 
 // The ship's last picture: its explosion, shown where it was destroyed for as long as an

@@ -8,11 +8,13 @@
 
 namespace velkaron::assets {
 
+// One palette colour.
 struct Rgb {
     std::uint8_t R = 0, G = 0, B = 0;
     bool operator==(const Rgb&) const = default;
 };
 
+// A picture of 8-bit palette indices with its own palette, as the game's BMP files hold it.
 struct IndexedBitmap {
     int Width = 0;
     int Height = 0;

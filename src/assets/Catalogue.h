@@ -8,14 +8,16 @@
 
 namespace velkaron::assets {
 
+// One of the game's named pictures: its file and how it is cut into patterns.
 struct PictureInfo {
     std::string_view Name;
-    int Width;          // whole picture
+    int Width;  // whole picture
     int Height;
     int PatternWidth;   // 0: the whole picture's width
     int PatternHeight;  // 0: the whole picture's height
 };
 
+// One of the game's named sounds and its file.
 struct SoundInfo {
     std::string_view Name;
     int Rate;       // Hz, 8-bit unsigned mono PCM

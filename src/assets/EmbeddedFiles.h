@@ -8,6 +8,7 @@
 
 namespace velkaron::assets::embedded {
 
+// One picture or sound file compiled into the program.
 struct File {
     std::string_view Name;  // file name within data/, e.g. "Star.bmp"
     std::span<const std::uint8_t> Bytes;

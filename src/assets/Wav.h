@@ -7,6 +7,7 @@
 
 namespace velkaron::assets {
 
+// A decoded sound: 8-bit mono samples and their rate.
 struct PcmWave {
     int Rate = 0;
     int Channels = 1;

@@ -4,6 +4,7 @@
 
 set(VELKARON_ASSETS_DIR "${CMAKE_CURRENT_LIST_DIR}")
 
+# The data folder is embedded whole: it holds exactly what make_assets writes.
 file(GLOB VELKARON_ASSET_FILES CONFIGURE_DEPENDS
      "${VELKARON_ASSETS_DIR}/data/*.bmp" "${VELKARON_ASSETS_DIR}/data/*.wav")
 list(SORT VELKARON_ASSET_FILES)

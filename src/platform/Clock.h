@@ -5,6 +5,7 @@
 
 namespace velkaron {
 
+// The time the frame timer and waited sounds go by.
 class IClock {
 public:
     virtual ~IClock() = default;

@@ -13,20 +13,19 @@
 
 namespace velkaron {
 
+// One colour of the display's colour table.
 struct TColorTableEntry {
     std::uint8_t Blue = 0, Green = 0, Red = 0, Reserved = 0;
 };
 using TColorTable = std::array<TColorTableEntry, 256>;
 
+// The display: the back surface every frame is drawn on and shown from, in a window or full screen.
 class TDXDraw {
 public:
     TDXDraw(IDisplayBackend& backend, TFontProvider& fonts);
     ~TDXDraw();
     TDXDraw(const TDXDraw&) = delete;
     TDXDraw& operator=(const TDXDraw&) = delete;
-
-    static constexpr int SurfaceWidth = 632;
-    static constexpr int SurfaceHeight = 476;
 
     bool FullScreen = false;  // the doFullScreen option
     std::function<void()> OnInitialize;

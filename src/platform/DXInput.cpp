@@ -8,13 +8,15 @@ TDXInput::TDXInput(IInputBackend& backend) : Backend(backend) {
     KeyboardAssigns[StateLeft] = {'H', vk::Left, vk::Numpad4};
     KeyboardAssigns[StateRight] = {'L', vk::Right, vk::Numpad6};
     KeyboardAssigns[StateFire] = {'Z', vk::Space, 0};
+    // Never read: Enter and F2 reach the form as key presses. The rows stay as the game has always
+    // shipped them, so the states they set are the same.
     KeyboardAssigns[5] = {'X', vk::Enter, 0};
     KeyboardAssigns[12] = {vk::F2, 0, 0};
 }
 
 int TDXInput::ScaleAxis(int raw) const {
-    const long scaled = raw >= 0 ? static_cast<long>(raw) * JoystickRange / 32767
-                                 : static_cast<long>(raw) * JoystickRange / 32768;
+    const long scaled =
+        raw >= 0 ? static_cast<long>(raw) * JoystickRange / 32767 : static_cast<long>(raw) * JoystickRange / 32768;
     const long deadZone = static_cast<long>(JoystickRange) * JoystickDeadZone / 100;
     if (scaled > -deadZone && scaled < deadZone) return 0;
     return static_cast<int>(scaled);

@@ -7,6 +7,8 @@
 
 namespace velkaron {
 
+// The states the game reads. UpdateInput also sets others that nothing reads: the key assignment
+// keeps two rows of them (X and Enter, F2), and every joystick button has one.
 enum TDXInputState : int {
     StateUp = 0,
     StateDown = 1,
@@ -15,10 +17,13 @@ enum TDXInputState : int {
     StateFire = 4,
 };
 
+// The set of input states held down at the last update.
 class TInputStates {
 public:
     bool contains(int state) const { return state >= 0 && state < 36 && Bits.test(static_cast<std::size_t>(state)); }
-    void include(int state) { if (state >= 0 && state < 36) Bits.set(static_cast<std::size_t>(state)); }
+    void include(int state) {
+        if (state >= 0 && state < 36) Bits.set(static_cast<std::size_t>(state));
+    }
     void clear() { Bits.reset(); }
     bool empty() const { return Bits.none(); }
     bool operator==(const TInputStates&) const = default;
@@ -35,6 +40,7 @@ inline constexpr int Numpad2 = 98, Numpad4 = 100, Numpad6 = 102, Numpad8 = 104;
 inline constexpr int F1 = 112, F2 = 113, F3 = 114, F10 = 121;
 }  // namespace vk
 
+// What the joystick reports at one moment.
 struct TJoystickReading {
     bool Present = false;
     int X = 0;  // raw axis, -32768..32767
@@ -52,6 +58,7 @@ public:
     virtual bool Active() = 0;
 };
 
+// Keyboard and joystick folded into the input states the ship reads.
 class TDXInput {
 public:
     explicit TDXInput(IInputBackend& backend);

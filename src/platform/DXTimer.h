@@ -9,6 +9,7 @@
 
 namespace velkaron {
 
+// The frame timer: calls the game's frame at most once every 20 ms.
 class TDXTimer {
 public:
     explicit TDXTimer(IClock& clock) : Clock(clock) {}

@@ -7,12 +7,21 @@
 
 namespace velkaron {
 
+// The playfield: the window's client area and the drawing surface in a window.
+inline constexpr int PlayfieldWidth = 632;
+inline constexpr int PlayfieldHeight = 476;
+// The screen mode of full screen, at 16 bits per pixel.
+inline constexpr int FullScreenWidth = 640;
+inline constexpr int FullScreenHeight = 480;
+
+// The size and pixel format of the back surface a display wants.
 struct TSurfaceFormat {
     int Width = 0;
     int Height = 0;
     std::uint32_t PixelFormat = 0;  // an SDL_PIXELFORMAT_* value
 };
 
+// Where frames are shown: a window or the whole screen, or nothing at all.
 class IDisplayBackend {
 public:
     virtual ~IDisplayBackend() = default;

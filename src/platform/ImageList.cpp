@@ -48,6 +48,7 @@ std::uint32_t MapVisible(const SDL_PixelFormat* format, const assets::Rgb& colou
     return best;
 }
 
+// A colour the colour table keeps at a fixed entry.
 struct TFixedColour {
     int Entry;
     std::uint8_t R, G, B;

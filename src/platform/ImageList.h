@@ -15,10 +15,11 @@
 
 namespace velkaron {
 
+// One named picture of the game, cut into equal patterns (the frames of its animation).
 class TPictureCollectionItem {
 public:
     std::string Name;
-    int PatternWidth = 0;   // 0: the whole picture
+    int PatternWidth = 0;  // 0: the whole picture
     int PatternHeight = 0;
     bool Transparent = true;
     assets::Rgb TransparentColor{0, 0, 0};
@@ -51,6 +52,7 @@ private:
     std::vector<SDL_Surface*> Drawables;
 };
 
+// The game's pictures, found by name.
 class TDXImageList {
 public:
     // Fills the list from the built-in catalogue.

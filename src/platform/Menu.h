@@ -7,6 +7,7 @@
 
 namespace velkaron {
 
+// One entry of the menu bar or of a menu, with its caption and shortcut.
 struct TMenuItem {
     std::string Name;
     std::string Caption;  // '&' marks the mnemonic letter
@@ -15,6 +16,7 @@ struct TMenuItem {
     std::vector<TMenuItem*> Items;  // a drop-down when not empty
 };
 
+// The main window's menu bar: Options (Sound, FullScreen) and About.
 class TMainMenu {
 public:
     std::vector<TMenuItem*> Items;  // on the bar, left to right

@@ -5,6 +5,7 @@
 
 namespace velkaron {
 
+// The game's one random generator: star cells, planets, the looks of meteors and light ships.
 class TRandom {
 public:
     std::uint32_t Seed = 0;

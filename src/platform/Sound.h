@@ -13,6 +13,7 @@
 
 namespace velkaron {
 
+// The audio device as the sound component uses it: load, play, ask whether still playing.
 class ISoundBackend {
 public:
     virtual ~ISoundBackend() = default;
@@ -26,6 +27,7 @@ public:
     virtual bool Playing(int copy) = 0;
 };
 
+// The sound device: ready or not, and the switch that silences the game without it.
 class TDXSound {
 public:
     explicit TDXSound(ISoundBackend& backend) : Backend(backend) {}
@@ -45,6 +47,7 @@ private:
     int FGeneration = 0;
 };
 
+// One named sound of the game, played once per call, any number of copies at a time.
 class TWaveCollectionItem {
 public:
     std::string Name;
@@ -63,6 +66,7 @@ private:
     int LoadedGeneration = -1;
 };
 
+// The game's sounds, found by name.
 class TDXWaveList {
 public:
     TDXWaveList(TDXSound& sound, IClock& clock);

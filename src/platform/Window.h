@@ -10,6 +10,7 @@ namespace velkaron {
 enum class TBorderStyle { Single, Sizeable, None };
 enum class TCursor { Default, None };
 
+// The main window as the shell asks for it: caption, menu, border, pointer, placement, boxes.
 class IWindowBackend {
 public:
     virtual ~IWindowBackend() = default;
@@ -30,8 +31,8 @@ public:
     virtual void ShowInformation(const std::string& caption, const std::string& message) = 0;
     // Modal text prompt with its own event loop. Returns the typed text on OK, or
     // defaultText on Cancel or close.
-    virtual std::string InputBox(const std::string& caption, const std::string& prompt,
-                                 const std::string& defaultText, int maxLength) = 0;
+    virtual std::string InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText,
+                                 int maxLength) = 0;
 };
 
 }  // namespace velkaron

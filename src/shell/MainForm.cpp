@@ -12,7 +12,7 @@ TMainForm::TMainForm(TApplication& application, const TPlatform& platform)
       Platform(platform),
       DXDraw(platform.Display, Fonts),
       DXTimer(platform.Clock),
-      DXSpriteEngine(ImageList, this),
+      DXSpriteEngine(ImageList, *this),
       DXInput(platform.Input),
       DXSound1(platform.Sound),
       DXWaveList1(DXSound1, platform.Clock) {
@@ -73,11 +73,10 @@ void TMainForm::FormCreate() {
     GameOver = false;
     TitleScreen = true;
     Power = 0;
-    RandomGenerator.Seed = Platform.RandomSeed
-                               ? *Platform.RandomSeed
-                               : static_cast<std::uint32_t>(
-                                     std::chrono::steady_clock::now().time_since_epoch().count() ^
-                                     std::chrono::system_clock::now().time_since_epoch().count());
+    RandomGenerator.Seed =
+        Platform.RandomSeed ? *Platform.RandomSeed
+                            : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
+                                                         std::chrono::system_clock::now().time_since_epoch().count());
     Application.Guarded([this] {
         ImageList.BuildColorTable();
         DXDraw.CurrentColorTable = ImageList.ColorTable;
@@ -88,10 +87,12 @@ void TMainForm::FormCreate() {
     DXTimer.SetEnabled(true);
 }
 
-void TMainForm::Show() { DXDraw.InitializeDisplay(); }
+void TMainForm::Show() {
+    DXDraw.InitializeDisplay();
+}
 
-void TMainForm::KeyPress(int key, int shift) {
-    FormKeyDown(key, shift);
+void TMainForm::KeyPress(int key) {
+    FormKeyDown(key, 0);
     MainMenu1.IsShortCut(key);
 }
 
@@ -119,16 +120,22 @@ void TMainForm::Close() {
     Platform.Window.Close();
 }
 
-void TMainForm::FormClose() { DXTimer.SetEnabled(false); }
+void TMainForm::FormClose() {
+    DXTimer.SetEnabled(false);
+}
 
 void TMainForm::DXDrawInitialize() {
     DXTimer.SetEnabled(true);
     PlanetTimer = 0;
 }
 
-void TMainForm::DXDrawFinalize() { DXTimer.SetEnabled(false); }
+void TMainForm::DXDrawFinalize() {
+    DXTimer.SetEnabled(false);
+}
 
-void TMainForm::UpdateSoundCaption() { SoundOn1.Caption = SoundOn ? "Sound On" : "Sound Off"; }
+void TMainForm::UpdateSoundCaption() {
+    SoundOn1.Caption = SoundOn ? "Sound On" : "Sound Off";
+}
 
 void TMainForm::PlaySound(std::string_view name, bool wait) {
     if (!SoundOn) return;

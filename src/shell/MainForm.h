@@ -2,44 +2,31 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "engine/GameHost.h"
+#include "engine/SpriteEngine.h"
 #include "platform/Application.h"
 #include "platform/Canvas.h"
-#include "platform/Clock.h"
 #include "platform/DXDraw.h"
 #include "platform/DXInput.h"
 #include "platform/DXTimer.h"
 #include "platform/ImageList.h"
 #include "platform/Menu.h"
+#include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Sound.h"
-#include "platform/SpriteEngine.h"
-#include "platform/Window.h"
 #include "shell/HiScoreTable.h"
 
 namespace velkaron {
 
-// The services under the form: the SDL ones in the game, the headless ones elsewhere.
-struct TPlatform {
-    IClock& Clock;
-    IDisplayBackend& Display;
-    IInputBackend& Input;
-    ISoundBackend& Sound;
-    IWindowBackend& Window;
-    std::filesystem::path WorkingDirectory{"."};  // where HiScore.tab lives
-    std::optional<std::uint32_t> RandomSeed;      // none: seeded from the clock
-};
-
-class TMainForm {
+// The main window of the game: its components, the game state, start-up, keys, the frame and the
+// menu commands. The actors see it as their host, the message loop as its application.
+class TMainForm final : public TGameState, public IGameHost, public IApplicationEvents {
 public:
     static constexpr const char* Caption = "Velkaron v.1.0 by Quenvoral";
-    static constexpr int ClientWidth = 632;
-    static constexpr int ClientHeight = 476;
 
     // Creates the components from their settings, then runs FormCreate. The display starts
     // only with Show.
@@ -66,24 +53,10 @@ public:
     TMenuItem FullScreenOff1;
     TMenuItem About1;
 
-    // Game state, in declaration order.
-    int PlanetTimer = 0;
-    bool PlanetShown = false;
-    int SpawnIndex = 0;
-    int SpawnClock = 0;
-    int Score = 0;
-    int Damage = 0;
-    double ScrollSpeed = 0;
-    double PaceBoost = 0;
-    bool GameOver = false;
-    bool TitleScreen = false;
-    int Power = 0;
-    bool SoundOn = false;
-    int OverTimer = 0;
+    // The game state is the form's own TGameState; the high-score table follows it.
     THiScoreTable HiScore;
 
     TRandom RandomGenerator;
-    int Random(int n) { return RandomGenerator.Random(n); }
 
     // Event handlers.
     void FormCreate();
@@ -98,15 +71,25 @@ public:
 
     // The window is shown for the first time: the display starts.
     void Show();
-    // A key press as the window sees it: the form first, then the menu's shortcuts.
-    void KeyPress(int key, int shift = 0);
 
-    void PlaySound(std::string_view name, bool wait);
-    TPictureCollectionItem& FindImage(std::string_view name) { return ImageList.FindImage(name); }
-
+    // The host of the actors.
+    TGameState& State() override { return *this; }
+    void PlaySound(std::string_view name, bool wait) override;
+    int Random(int n) override { return RandomGenerator.Random(n); }
+    TPictureCollectionItem& FindImage(std::string_view name) override { return ImageList.FindImage(name); }
+    const TInputStates& InputStates() const override { return DXInput.InputStates; }
+    bool HiScoreQualifies(int score) const override { return HiScore.Qualifies(score); }
     // The high-score table: loaded at start-up, extended at the end of a qualifying game.
+    void EnterHiScore() override;
     void LoadHiScore();
-    void EnterHiScore();
+
+    // The application the message loop drives. A key press as the window sees it: the form first,
+    // then the menu's shortcuts.
+    void KeyPress(int key) override;
+    int MsUntilDue() override { return DXTimer.MsUntilDue(); }
+    void Idle() override { DXTimer.Idle(); }
+    void StopDisplay() override { DXDraw.FinalizeDisplay(); }
+    void Closing() override { FormClose(); }
 
     // Sets the menu caption from SoundOn.
     void UpdateSoundCaption();
@@ -128,8 +111,5 @@ private:
 
     THiScoreFile HiScoreFile;  // where HiScore is kept
 };
-
-// The form of the engine's owner, for actors.
-inline TMainForm& FormOf(const TSprite& sprite) { return *static_cast<TMainForm*>(sprite.Engine.Owner); }
 
 }  // namespace velkaron

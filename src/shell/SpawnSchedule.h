@@ -3,12 +3,13 @@
 
 #include <array>
 
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 namespace velkaron {
 
 class TMainForm;
 
+// One row of the spawn timetable: when, which enemy or pickup, and where.
 struct TSpawnEntry {
     int Time;                 // the SpawnClock value from which the row is due
     TSpriteClass ActorClass;  // built with the engine; the row only adds the position

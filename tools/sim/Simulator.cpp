@@ -316,7 +316,7 @@ void TSimulator::WriteTrace(std::ostream& out, int frame) {
             << ",\"image\":" << (image ? JsonString(image->Name) : std::string("null")) << ",\"X\":" << JsonNumber(s.X)
             << ",\"Y\":" << JsonNumber(s.Y) << ",\"Z\":" << s.Z() << ",\"Width\":" << s.Width
             << ",\"Height\":" << s.Height << ",\"FramePos\":" << JsonNumber(s.TraceFramePos())
-            << ",\"Collidable\":" << flag(s.Collidable) << ",\"Killed\":" << flag(s.Deaded());
+            << ",\"Collidable\":" << flag(s.Collidable) << ",\"Killed\":" << flag(s.Dead());
         fields.clear();
         s.DescribeFields(fields);
         for (const auto& [name, value] : fields) out << ",\"" << name << "\":" << JsonNumber(value);

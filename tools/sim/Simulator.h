@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 
 namespace velkaron::sim {
 

@@ -181,7 +181,7 @@ std::string CheckInvariants(const TMainForm& form) {
                 return "a gunship shot refers to a destroyed gunship";
         } else if (dynamic_cast<const TPlanetSprite*>(&sprite)) {
             ++planets;
-            if (!sprite.Deaded() && !form.PlanetShown) return "a planet on the playfield while PlanetShown is false";
+            if (!sprite.Dead() && !form.PlanetShown) return "a planet on the playfield while PlanetShown is false";
         } else if (dynamic_cast<const TScrollBackground*>(&sprite)) {
             ++layers;
         }
@@ -243,7 +243,7 @@ std::string RunSoak(std::uint32_t seed, int frames, TSoakReport& report) {
         if (game.Display.Ready()) {
             if (game.Display.Presented != presented + 1) return fail(frame, "a ready display did not show the frame");
             for (int i = 0; i < form.DXSpriteEngine.Count(); ++i)
-                if (form.DXSpriteEngine.Items(i).Deaded()) return fail(frame, "a killed actor outlived its frame");
+                if (form.DXSpriteEngine.Items(i).Dead()) return fail(frame, "a killed actor outlived its frame");
         } else {
             ++report.DisplayOffFrames;
             if (game.Display.Presented != presented) return fail(frame, "a frame shown on a display not ready");

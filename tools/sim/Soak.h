@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 
 namespace velkaron::sim {
 

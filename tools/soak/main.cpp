@@ -7,7 +7,7 @@
 #include <exception>
 #include <string>
 
-#include "Soak.h"
+#include "sim/Soak.h"
 
 namespace {
 

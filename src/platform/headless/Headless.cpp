@@ -9,7 +9,7 @@ TSurfaceFormat THeadlessDisplay::Start(bool fullScreen) {
     if (fullScreen && FullScreenFails) throw std::runtime_error("Display mode cannot be changed (640x480 16bit)");
     FullScreen = fullScreen;
     Started = true;
-    if (fullScreen) return {640, 480, SDL_PIXELFORMAT_RGB565};
+    if (fullScreen) return {FullScreenWidth, FullScreenHeight, SDL_PIXELFORMAT_RGB565};
     return {WindowWidth, WindowHeight, SDL_PIXELFORMAT_XRGB8888};
 }
 

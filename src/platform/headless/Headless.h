@@ -19,6 +19,7 @@
 
 namespace velkaron {
 
+// A clock that moves only when told to, so a frame takes exactly 20 ms.
 class TManualClock : public IClock {
 public:
     std::uint32_t Now = 0;
@@ -29,14 +30,15 @@ public:
     std::uint64_t Slept = 0;
 };
 
+// A display that shows nothing and counts what it was asked to do.
 class THeadlessDisplay : public IDisplayBackend {
 public:
     bool Started = false;
     bool FullScreen = false;
-    bool Available = true;         // ReadyToDraw's view of the output
-    bool FullScreenFails = false;  // a screen that cannot take the full-screen mode
-    int WindowWidth = 632;         // the client area, which a resized window changes
-    int WindowHeight = 476;
+    bool Available = true;             // ReadyToDraw's view of the output
+    bool FullScreenFails = false;      // a screen that cannot take the full-screen mode
+    int WindowWidth = PlayfieldWidth;  // the client area, which a resized window changes
+    int WindowHeight = PlayfieldHeight;
     int Presented = 0;
     int Starts = 0;
 
@@ -46,6 +48,7 @@ public:
     void Present(SDL_Surface*) override { ++Presented; }
 };
 
+// Keys held and a joystick as a script sets them.
 class THeadlessInput : public IInputBackend {
 public:
     std::set<int> Held;  // virtual-key codes
@@ -57,11 +60,13 @@ public:
     bool Active() override { return IsActive; }
 };
 
+// A sound started, as recorded.
 struct TSoundEvent {
     std::string Name;
     bool Wait = false;  // filled in by the form's PlaySound record, not the device
 };
 
+// A sound device that records the sounds started and never plays one.
 class THeadlessSound : public ISoundBackend {
 public:
     bool DeviceAvailable = true;
@@ -83,6 +88,7 @@ public:
     bool Playing(int) override { return false; }
 };
 
+// A window that records its boxes and answers the name prompt from a queue.
 class THeadlessWindow : public IWindowBackend {
 public:
     std::string Caption;
@@ -93,6 +99,7 @@ public:
     int PlacementRestores = 0;
     bool Closed = false;
 
+    // A box that was shown.
     struct TBox {
         std::string Kind;  // "error", "information", "input"
         std::string Caption;

@@ -57,53 +57,53 @@ TPlatform TSdlApplication::Platform() {
     return TPlatform{Clock, Display, Input, Sound, Window, ".", std::nullopt};
 }
 
-void TSdlApplication::Run(TMainForm& form) {
+void TSdlApplication::Run(IApplicationEvents& app) {
     while (!Window.Closing()) {
         SDL_Event event;
         bool dispatched = false;
-        if (WaitEvent(form, event)) {
+        if (WaitEvent(app, event)) {
             dispatched = true;
             // Display switches queued together cost one change of the window, after them all.
             Display.SetDeferring(true);
-            Dispatch(form, event);
+            Dispatch(app, event);
             while (!Window.Closing() && SDL_PollEvent(&event))
-                Dispatch(form, event);
+                Dispatch(app, event);
             Display.SetDeferring(false);
         }
         if (Window.Closing()) break;
         // Just before the frame, so presses still arriving until then join the same switch.
-        if (Display.SwitchPending() && form.DXTimer.MsUntilDue() <= 0) ApplyDisplaySwitch(form);
+        if (Display.SwitchPending() && app.MsUntilDue() <= 0) ApplyDisplaySwitch(app);
 
         // Menu commands run here, outside the drawing that noticed the click.
         if (TMenuItem* item = Window.Menu().TakeChosen(); item && item->OnClick)
             Application.Guarded([&] { item->OnClick(); });
         if (Window.Closing()) break;
 
-        Application.Guarded([&] { form.DXTimer.Idle(); });
+        Application.Guarded([&] { app.Idle(); });
 
         // Frames draw the menu and the boxes; without frames they are drawn here.
         const std::uint32_t since = SDL_GetTicks() - Screen.LastRender();
         if ((dispatched && since >= EventRedrawMs) || since >= IdleRedrawMs) Screen.Render();
     }
-    Application.Guarded([&] { form.FormClose(); });
+    Application.Guarded([&] { app.Closing(); });
 }
 
-void TSdlApplication::ApplyDisplaySwitch(TMainForm& form) {
+void TSdlApplication::ApplyDisplaySwitch(IApplicationEvents& app) {
     Application.Guarded([&] {
         try {
             Display.ApplyDeferred();
         } catch (...) {
             // As a switch that failed at once: the display stays stopped until the next one.
-            form.DXDraw.FinalizeDisplay();
+            app.StopDisplay();
             throw;
         }
     });
 }
 
-bool TSdlApplication::WaitEvent(TMainForm& form, SDL_Event& event) {
+bool TSdlApplication::WaitEvent(IApplicationEvents& app, SDL_Event& event) {
     THangUp::PostQuit();
     const std::uint32_t now = Clock.Milliseconds();  // before the timer's own reading, so never late
-    const int until = form.DXTimer.MsUntilDue();
+    const int until = app.MsUntilDue();
     if (until < 0) return SDL_WaitEventTimeout(&event, IdleWaitMs) != 0;
     if (until == 0) return SDL_PollEvent(&event) != 0;
     const TSdlClock::TInstant due = Clock.InstantOf(now + static_cast<std::uint32_t>(until));
@@ -116,7 +116,7 @@ bool TSdlApplication::WaitEvent(TMainForm& form, SDL_Event& event) {
     return false;
 }
 
-void TSdlApplication::Dispatch(TMainForm& form, const SDL_Event& event) {
+void TSdlApplication::Dispatch(IApplicationEvents& app, const SDL_Event& event) {
     ImGui_ImplSDL2_ProcessEvent(&event);
     switch (event.type) {
         case SDL_QUIT:
@@ -131,7 +131,7 @@ void TSdlApplication::Dispatch(TMainForm& form, const SDL_Event& event) {
             }
             break;
         case SDL_KEYDOWN:
-            KeyDown(form, event.key);
+            KeyDown(app, event.key);
             break;
         case SDL_KEYUP:
             KeyUp(event.key);
@@ -150,7 +150,7 @@ void TSdlApplication::Dispatch(TMainForm& form, const SDL_Event& event) {
     }
 }
 
-void TSdlApplication::KeyDown(TMainForm& form, const SDL_KeyboardEvent& key) {
+void TSdlApplication::KeyDown(IApplicationEvents& app, const SDL_KeyboardEvent& key) {
     const SDL_Keysym& sym = key.keysym;
     const bool altKey = IsAlt(sym.scancode);
     if (!altKey)
@@ -170,7 +170,7 @@ void TSdlApplication::KeyDown(TMainForm& form, const SDL_KeyboardEvent& key) {
 
     // The form sees every key first; repeats come as presses, as they do on the desktop.
     const int virtualKey = VirtualKeyOf(sym.scancode, sym.sym);
-    if (virtualKey != 0) Application.Guarded([&] { form.KeyPress(virtualKey); });
+    if (virtualKey != 0) Application.Guarded([&] { app.KeyPress(virtualKey); });
     if (Window.Closing() || Window.Boxes().Any()) return;
 
     // AltGr types characters and opens no menu.

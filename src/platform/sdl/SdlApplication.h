@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/Platform.h"
 #include "platform/sdl/HangUp.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDisplay.h"
@@ -15,7 +16,6 @@
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlWindow.h"
-#include "shell/MainForm.h"
 
 namespace velkaron::sdl {
 
@@ -44,17 +44,17 @@ public:
     TSdlSound Sound;
 
     TPlatform Platform();
-    // Until the form closes (Esc or the window's close button); FormClose runs on the way out.
-    void Run(TMainForm& form);
+    // Until the window closes (Esc or its close button); the application hears of it on the way out.
+    void Run(IApplicationEvents& app);
 
 private:
     // The next event, or none once the frame timer is due (or after a while when it is off).
-    bool WaitEvent(TMainForm& form, SDL_Event& event);
-    void Dispatch(TMainForm& form, const SDL_Event& event);
-    void KeyDown(TMainForm& form, const SDL_KeyboardEvent& key);
+    bool WaitEvent(IApplicationEvents& app, SDL_Event& event);
+    void Dispatch(IApplicationEvents& app, const SDL_Event& event);
+    void KeyDown(IApplicationEvents& app, const SDL_KeyboardEvent& key);
     void KeyUp(const SDL_KeyboardEvent& key);
     // The window takes the display mode the dispatched switches added up to.
-    void ApplyDisplaySwitch(TMainForm& form);
+    void ApplyDisplaySwitch(IApplicationEvents& app);
 
     TApplication& Application;
     bool AltAlone = false;  // Alt is down and nothing else was pressed with it

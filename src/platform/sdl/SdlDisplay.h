@@ -8,8 +8,7 @@ namespace velkaron::sdl {
 
 class TSdlDisplay : public IDisplayBackend {
 public:
-    static constexpr int WindowWidth = 632, WindowHeight = 476;
-    static constexpr int FullScreenWidth = 640, FullScreenHeight = 480;
+    static constexpr int WindowWidth = PlayfieldWidth, WindowHeight = PlayfieldHeight;
 
     explicit TSdlDisplay(TSdlScreen& screen) : Screen(screen) {}
 

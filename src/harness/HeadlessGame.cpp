@@ -1,4 +1,4 @@
-#include "HeadlessGame.h"
+#include "harness/HeadlessGame.h"
 
 namespace velkaron {
 
@@ -20,7 +20,8 @@ void THeadlessGame::Frame() {
 }
 
 void THeadlessGame::Frames(int count) {
-    for (int i = 0; i < count; ++i) Frame();
+    for (int i = 0; i < count; ++i)
+        Frame();
 }
 
 void THeadlessGame::Press(int virtualKey) {

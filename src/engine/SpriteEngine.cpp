@@ -1,4 +1,4 @@
-#include "platform/SpriteEngine.h"
+#include "engine/SpriteEngine.h"
 
 #include <algorithm>
 #include <array>
@@ -26,8 +26,8 @@ void TSprite::SetZ(int value) {
 }
 
 void TSprite::Kill() {
-    if (FDeaded) return;
-    FDeaded = true;
+    if (FDead) return;
+    FDead = true;
     Engine.AddDead(this);
 }
 
@@ -38,7 +38,7 @@ TRect TSprite::BoundsRect() const {
 }
 
 void TSprite::CheckCollisions() {
-    if (FDeaded || !Collidable) return;
+    if (FDead || !Collidable) return;
     // Both taken once: a Contact that moves, kills or creates does not change this test.
     const TRect mine = BoundsRect();
     const int count = Engine.Count();

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/SpriteEngine.h"
 #include "platform/ImageList.h"
-#include "platform/SpriteEngine.h"
 
 namespace velkaron {
 

@@ -14,6 +14,7 @@
 
 namespace velkaron {
 
+// How a headless game starts: its seed, folder and sound device.
 struct THeadlessOptions {
     std::optional<std::uint32_t> Seed = 1;  // none: from the clock, as the game does
     std::filesystem::path WorkingDirectory{"."};
@@ -23,6 +24,7 @@ struct THeadlessOptions {
     void (*OnError)(const std::string& caption, const std::string& message) = nullptr;
 };
 
+// The whole game in the test process: the main form on headless services, driven frame by frame.
 class THeadlessGame {
 public:
     explicit THeadlessGame(const THeadlessOptions& options = {});

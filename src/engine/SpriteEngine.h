@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/GameHost.h"
+
 namespace velkaron {
 
 class TSpriteEngine;
@@ -30,11 +32,14 @@ inline bool OverlapRect(const TRect& a, const TRect& b) {
 }
 
 // Truncation toward zero, as every position-to-pixel step of the game uses.
-inline int Trunc(double v) { return static_cast<int>(v); }
+inline int Trunc(double v) {
+    return static_cast<int>(v);
+}
 
 // Named numbers an actor shows in the simulator's trace.
 using TFieldList = std::vector<std::pair<std::string_view, double>>;
 
+// Anything on the playfield: a position, a size, a depth, and a step and a contact of its own.
 class TSprite {
 public:
     explicit TSprite(TSpriteEngine& parent);
@@ -53,7 +58,8 @@ public:
     int Z() const { return FZ; }
     // A different value re-inserts the actor in the drawing order, before every actor of that depth.
     void SetZ(int value);
-    bool Deaded() const { return FDeaded; }
+    // Killed: still here until the next PurgeDead.
+    bool Dead() const { return FDead; }
 
     // Marks the actor for the next PurgeDead; a second call does nothing.
     void Kill();
@@ -65,7 +71,10 @@ public:
     virtual void Draw(SDL_Surface* surface) { (void)surface; }
     virtual void Advance(int moveCount) { (void)moveCount; }
     virtual TRect BoundsRect() const;
-    virtual bool TestCollision(TSprite& other) { (void)other; return true; }
+    virtual bool TestCollision(TSprite& other) {
+        (void)other;
+        return true;
+    }
 
     // For the simulator's trace.
     virtual std::string_view ClassName() const = 0;
@@ -76,13 +85,14 @@ public:
 private:
     friend class TSpriteEngine;
     int FZ = 0;
-    bool FDeaded = false;
+    bool FDead = false;
     bool Registered = false;
 };
 
 // A class that the spawn timetable can build: the "virtual constructor".
 using TSpriteClass = TSprite& (*)(TSpriteEngine& parent);
 
+// An actor drawn from a named picture, animated through its patterns.
 class TImageSprite : public TSprite {
 public:
     explicit TImageSprite(TSpriteEngine& parent) : TSprite(parent) {}
@@ -104,6 +114,7 @@ public:
     double TraceFramePos() const override { return FramePos; }
 };
 
+// A tiled map of picture patterns covering the surface: a star layer.
 class TBackgroundSprite : public TSprite {
 public:
     explicit TBackgroundSprite(TSpriteEngine& parent);
@@ -132,17 +143,18 @@ private:
     std::vector<std::int32_t> Cells;
 };
 
+// Owns every actor of the game: moves them, lets them collide, removes the killed ones, draws them.
 class TSpriteEngine {
 public:
-    explicit TSpriteEngine(TDXImageList& images, void* owner = nullptr) : Images(images), Owner(owner) {}
+    TSpriteEngine(TDXImageList& images, IGameHost& host) : Images(images), Host(host) {}
     // Destroys the remaining actors, the last constructed first.
     ~TSpriteEngine();
     TSpriteEngine(const TSpriteEngine&) = delete;
     TSpriteEngine& operator=(const TSpriteEngine&) = delete;
 
     TDXImageList& Images;
-    // The main form, for actors to reach the game state.
-    void* Owner;
+    // The game around the actors: its state and the services they use.
+    IGameHost& Host;
 
     // Builds an actor of class T and registers it: last in creation order, entering the drawing
     // order at its depth before every actor already there.
