@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/Application.h"
+#include "platform/Desktop.h"
 #include "platform/sdl/SdlApplication.h"
 #include "shell/MainForm.h"
 
@@ -17,8 +18,8 @@ int main() {
     velkaron::TApplication application;
     application.Title = "Velkaron1";
 
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
-        std::fputs("velkaron: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
+    if (const char* missing = velkaron::MissingDesktop()) {
+        std::fprintf(stderr, "velkaron: %s\n", missing);
         return 1;
     }
 

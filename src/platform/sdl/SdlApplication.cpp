@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/Desktop.h"
 #include "platform/sdl/KeyMap.h"
 
 namespace velkaron::sdl {
@@ -29,9 +30,7 @@ bool IsAlt(SDL_Scancode scancode) {
 TSdlLibrary::TSdlLibrary() {
     // The desktop the session names, or nothing: SDL would otherwise fall back to drawing off
     // screen, unseen. (A driver named in SDL_VIDEODRIVER still wins, for whoever wants that.)
-    std::string drivers;
-    if (std::getenv("DISPLAY")) drivers = "x11";
-    if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    const std::string drivers = DesktopVideoDrivers();
     if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")");

@@ -1,6 +1,8 @@
 // DurableFile through the Win32 calls: a temporary file, FlushFileBuffers, and MoveFileExW with
 // write-through, which also makes the rename durable.
 #include <windows.h>
+// <windows.h> names ReplaceFileA or ReplaceFileW this way; ours is not one of them.
+#undef ReplaceFile
 
 #include <cstdint>
 #include <random>
