@@ -10,16 +10,6 @@ target_sources(velkaron_sdl PRIVATE src/platform/windows/WindowsHangUp.cpp
 # mingw-w64 offers localtime_r, the thread-safe call the POSIX code uses, when asked for it.
 target_compile_definitions(velkaron_core PRIVATE _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
-# ImGui's SDL backends are inside the libimgui.a built for Windows; Debian's copies of them, and
-# their headers, are the Linux build's.
-set_source_files_properties(${IMGUI_BACKEND_DIR}/imgui_impl_sdl.cpp ${IMGUI_BACKEND_DIR}/imgui_impl_sdlrenderer.cpp
-  PROPERTIES HEADER_FILE_ONLY ON)
-foreach(property IN ITEMS INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
-  get_target_property(dirs velkaron_sdl ${property})
-  list(REMOVE_ITEM dirs /usr/include/imgui/backends)
-  set_target_properties(velkaron_sdl PROPERTIES ${property} "${dirs}")
-endforeach()
-
 # A window program (no console beside it), self-contained: libgcc, libstdc++ and winpthread inside.
 set_target_properties(velkaron PROPERTIES WIN32_EXECUTABLE ON)
 target_link_options(velkaron PRIVATE -static $<$<CONFIG:Release>:-s>)
