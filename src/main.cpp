@@ -17,10 +17,12 @@ int main() {
     velkaron::TApplication application;
     application.Title = "Velkaron1";
 
+#ifndef __EMSCRIPTEN__  // a page always has its canvas
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
         std::fputs("velkaron: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set)\n", stderr);
         return 1;
     }
+#endif
 
     std::unique_ptr<velkaron::sdl::TSdlApplication> sdl;
     try {
