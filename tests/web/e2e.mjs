@@ -313,18 +313,19 @@ try {
         open.onsuccess = () => {
             const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA')
                 .get('/home/web_user/velkaron/HiScore.tab');
-            get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents) : []);
+            // IDBFS may keep the bytes signed.
+            get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents, (byte) =>
+                (byte & 0xff).toString(16).padStart(2, '0')).join('') : '');
             get.onerror = () => reject(get.error);
         };
     }));
-    const zoe = [0x5a, 0x6f, 0xeb];
-    let stored = [], at = -1;
-    for (let waited = 0; waited < 10000 && at < 0; waited += 250) {
+    const zoe = '035a6feb';  // its length, then Z, o and e-diaeresis in Windows-1252
+    let stored = '';
+    for (let waited = 0; waited < 10000 && !stored.includes(zoe); waited += 250) {
         await sleep(250);
         stored = await readStored();
-        at = stored.findIndex((_, i) => zoe.every((byte, j) => stored[i + j] === byte));
     }
-    check(at >= 0, `"Zoë" reaches IndexedDB, in Windows-1252 (${stored.length} bytes)`);
+    check(stored.includes(zoe), `"Zoë" reaches IndexedDB, in Windows-1252 (HiScore.tab: ${stored})`);
     await sleep(400);
     const rankLine = {left: 95, top: 108, right: 480, bottom: 132};
     const white = [255, 255, 255];

@@ -1,7 +1,9 @@
 // In the browser SDL's wait polls with a one-millisecond sleep, which the browser stretches to four
 // and more: frames came up to that late, 46 a second instead of 50. Events are queued by the page's
-// handlers meanwhile, so one timer for the whole wait loses nothing; long waits are cut into short
-// ones so that a key still answers within a few hundredths of a second.
+// handlers meanwhile, so one timer for the whole wait loses nothing. A browser timer still fires a
+// millisecond or two late on a busy machine, so the wait ends that much early and the caller's exact
+// sleep to the frame's instant takes the rest. Long waits are cut into short ones so that a key
+// still answers within a few hundredths of a second.
 #include <SDL2/SDL_timer.h>
 
 #include <algorithm>
@@ -11,17 +13,17 @@
 namespace velkaron::sdl {
 
 namespace {
-constexpr int LongestSleepMs = 25;
-}
+constexpr Uint64 LongestSleepMs = 20;
+constexpr Uint64 TimerSlackMs = 2;
+}  // namespace
 
 bool WaitEventFor(SDL_Event& event, int ms) {
     const Uint64 due = SDL_GetTicks64() + static_cast<Uint64>(std::max(ms, 0));
     for (;;) {
         if (SDL_PollEvent(&event)) return true;
         const Uint64 now = SDL_GetTicks64();
-        if (now >= due) return false;
-        const Uint64 left = due - now;
-        SDL_Delay(static_cast<Uint32>(left <= LongestSleepMs ? left : LongestSleepMs - 5));
+        if (now + TimerSlackMs >= due) return false;
+        SDL_Delay(static_cast<Uint32>(std::min(due - now - TimerSlackMs, LongestSleepMs)));
     }
 }
 
