@@ -8,7 +8,9 @@ install_missing $BUILD_PACKAGES $TEST_PACKAGES
 # The browser build and its test in headless Chromium; VELKARON_WEB=OFF ./test.sh leaves them out.
 web=${VELKARON_WEB:-ON}
 if [ "$web" != OFF ]; then
-    install_missing chromium npm
+    install_missing chromium
+    # npm comes with some Node.js packages; Debian's own is a package of its own.
+    command -v npm >/dev/null || install_missing npm
     ./package-web.sh
 fi
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKARON_SANITIZE=ON -DVELKARON_WEB="$web" >/dev/null
