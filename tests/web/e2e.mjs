@@ -254,6 +254,8 @@ try {
     };
     await client.send('Performance.enable');
     const startCount = await page.evaluate(() => window.presents.length);
+    // Firing all the while, so that this game's score stays above the next one's (below).
+    await page.keyboard.down('Space');
     const m0 = await metric();
     await sleep(20000);
     const m1 = await metric();
@@ -325,7 +327,7 @@ try {
         await sleep(250);
         stored = await readStored();
     }
-    check(stored.includes(zoe), `"Zoë" reaches IndexedDB, in Windows-1252 (HiScore.tab: ${stored})`);
+    check(stored.includes(zoe), `"Zoë" reaches IndexedDB, in Windows-1252 (${stored.length / 2} bytes in HiScore.tab${stored.includes(zoe) ? "" : ": " + stored})`);
     await sleep(400);
     const rankLine = {left: 95, top: 108, right: 480, bottom: 132};
     const white = [255, 255, 255];
@@ -338,13 +340,11 @@ try {
     await sleep(500);
     await tap('Enter');
     await sleep(500);
+    // Straight into the enemies without firing: a low score, below the saved one.
     let shown = 1;
     await page.keyboard.down('ArrowUp');
     for (let i = 0; i < 120 && shown >= 0.05; i++) {
-        const side = i % 2 ? 'ArrowRight' : 'ArrowLeft';
-        await page.keyboard.down(side);
         await sleep(500);
-        await page.keyboard.up(side);
         if (await promptOpen()) {
             await tap('Escape');
             await sleep(300);
