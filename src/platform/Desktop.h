@@ -1,4 +1,5 @@
-// The desktop the window opens on: what the session names on Linux, the one desktop on Windows.
+// The desktop the window opens on: what the session names on Linux, the one desktop on Windows, the
+// page's canvas in a browser.
 #pragma once
 
 #include <cstdlib>
@@ -8,7 +9,7 @@ namespace velkaron {
 
 // Why no window can be opened in this session, or nullptr when a desktop is there.
 inline const char* MissingDesktop() {
-#ifdef _WIN32
+#if defined(_WIN32) || defined(__EMSCRIPTEN__)
     return nullptr;
 #else
     if (std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY")) return nullptr;
@@ -20,7 +21,7 @@ inline const char* MissingDesktop() {
 // the Unix DISPLAY is visible too, but only SDL's Windows driver exists there.
 inline std::string DesktopVideoDrivers() {
     std::string drivers;
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
     if (std::getenv("DISPLAY")) drivers = "x11";
     if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
 #endif

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/Desktop.h"
+#include "platform/sdl/EventWait.h"
 #include "platform/sdl/KeyMap.h"
 
 namespace velkaron::sdl {
@@ -103,13 +104,13 @@ bool TSdlApplication::WaitEvent(IApplicationEvents& app, SDL_Event& event) {
     THangUp::PostQuit();
     const std::uint32_t now = Clock.Milliseconds();  // before the timer's own reading, so never late
     const int until = app.MsUntilDue();
-    if (until < 0) return SDL_WaitEventTimeout(&event, IdleWaitMs) != 0;
+    if (until < 0) return WaitEventFor(event, IdleWaitMs);
     if (until == 0) return SDL_PollEvent(&event) != 0;
     const TSdlClock::TInstant due = Clock.InstantOf(now + static_cast<std::uint32_t>(until));
     // SDL's wait counts whole milliseconds of its own clock and may run one over: it gets one less,
     // and the rest is slept to the instant.
     const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
-    if (whole.count() > 1 && SDL_WaitEventTimeout(&event, static_cast<int>(whole.count() - 1))) return true;
+    if (whole.count() > 1 && WaitEventFor(event, static_cast<int>(whole.count() - 1))) return true;
     // Whatever comes in these last moments is taken right after the frame.
     std::this_thread::sleep_until(due);
     return false;

@@ -1,0 +1,374 @@
+// The browser build in headless Chromium: the page, the title, play, a real game over with the name
+// prompt, the high-score table kept in IndexedDB across a reload, and the frame rate.
+//
+// Usage: node e2e.mjs WEB_DIR REFERENCE_DIR OUT_DIR
+//   WEB_DIR        the folder package-web.sh writes (index.html, velkaron.js, velkaron.wasm)
+//   REFERENCE_DIR  title.bmp, play.bmp and trace.json from velkaron-sim, the desktop build's drawing
+//   OUT_DIR        screenshots, the browser profile and the measured figures (web-report.txt)
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [webDir, referenceDir, outDir] = process.argv.slice(2);
+if (!outDir) {
+    console.error('usage: node e2e.mjs WEB_DIR REFERENCE_DIR OUT_DIR');
+    process.exit(2);
+}
+const Width = 632, Height = 476, MenuBar = 20;
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const report = [];
+function note(line) {
+    console.log(line);
+    report.push(line);
+}
+function check(ok, what) {
+    if (!ok) throw new Error(what);
+    console.log(`ok: ${what}`);
+}
+
+// --- Pictures: the desktop's back surface from a BMP, the page's from its canvas (menu bar cut off).
+function readBmp(file) {
+    const b = fs.readFileSync(file);
+    const offset = b.readUInt32LE(10), width = b.readInt32LE(18), rawHeight = b.readInt32LE(22);
+    const bpp = b.readUInt16LE(28), height = Math.abs(rawHeight), stride = Math.ceil((width * bpp) / 32) * 4;
+    const rgb = new Uint8Array(width * height * 3);
+    for (let y = 0; y < height; y++) {
+        const row = offset + (rawHeight > 0 ? height - 1 - y : y) * stride;
+        for (let x = 0; x < width; x++) {
+            const p = row + (x * bpp) / 8, q = (y * width + x) * 3;
+            rgb[q] = b[p + 2];
+            rgb[q + 1] = b[p + 1];
+            rgb[q + 2] = b[p];
+        }
+    }
+    return {width, height, rgb};
+}
+
+async function playfield(page) {
+    const data = await page.evaluate((top, w, h) => {
+        const canvas = document.getElementById('canvas');
+        const pixels = canvas.getContext('2d').getImageData(0, top, w, h).data;
+        let text = '';
+        for (let i = 0; i < pixels.length; i += 4)
+            text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
+        return btoa(text);
+    }, MenuBar, Width, Height);
+    return {width: Width, height: Height, rgb: new Uint8Array(Buffer.from(data, 'base64'))};
+}
+
+const colorOf = (bgr) => [bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff];
+function near(picture, x, y, [r, g, b], tolerance = 40) {
+    const q = (y * picture.width + x) * 3;
+    return Math.abs(picture.rgb[q] - r) + Math.abs(picture.rgb[q + 1] - g) + Math.abs(picture.rgb[q + 2] - b) <= tolerance;
+}
+// The pixels of one colour inside a box: their count and bounding box.
+function mask(picture, box, color) {
+    const found = {count: 0, left: Infinity, top: Infinity, right: -1, bottom: -1, points: new Set()};
+    for (let y = Math.max(0, box.top); y < Math.min(picture.height, box.bottom); y++)
+        for (let x = Math.max(0, box.left); x < Math.min(picture.width, box.right); x++)
+            if (near(picture, x, y, color)) {
+                found.count++;
+                found.points.add(y * picture.width + x);
+                found.left = Math.min(found.left, x);
+                found.top = Math.min(found.top, y);
+                found.right = Math.max(found.right, x);
+                found.bottom = Math.max(found.bottom, y);
+            }
+    return found;
+}
+// Share of the pixels of a and b that are in one and not the other.
+function difference(a, b) {
+    let only = 0;
+    for (const p of a.points) if (!b.points.has(p)) only++;
+    for (const p of b.points) if (!a.points.has(p)) only++;
+    return only / Math.max(1, a.count + b.count);
+}
+const textBox = (text) => {
+    const pixels = Math.round((text.size * 96) / 72);
+    return {left: text.x - 2, top: text.y - 2, right: Width, bottom: text.y + Math.round(pixels * 1.6) + 2};
+};
+
+// Where a sprite of the reference stands in the page: the best match along the rows it may be in.
+function findSprite(picture, reference, sprite, rows) {
+    const opaque = [];
+    for (let y = 0; y < sprite.h; y++)
+        for (let x = 0; x < sprite.w; x++) {
+            const q = ((sprite.y + y) * reference.width + sprite.x + x) * 3;
+            const c = [reference.rgb[q], reference.rgb[q + 1], reference.rgb[q + 2]];
+            if (c[0] + c[1] + c[2] > 150) opaque.push([x, y, c]);
+        }
+    let best = {score: -1, x: -1, y: -1};
+    for (let y = rows[0]; y <= rows[1]; y++)
+        for (let x = 0; x + sprite.w <= picture.width; x++) {
+            let hits = 0;
+            for (const [dx, dy, c] of opaque) if (near(picture, x + dx, y + dy, c, 60)) hits++;
+            const score = hits / opaque.length;
+            if (score > best.score) best = {score, x, y};
+        }
+    return best;
+}
+
+// --- A static server for the folder, as any web server would serve it.
+const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const server = http.createServer((request, response) => {
+    const name = path.join(webDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+    fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (error, body) => {
+        if (error) {
+            response.writeHead(404);
+            response.end();
+            return;
+        }
+        response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
+        response.end(body);
+    });
+});
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+
+fs.rmSync(path.join(outDir, 'chromium'), {recursive: true, force: true});
+const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--user-data-dir=${path.join(outDir, 'chromium')}`, '--window-size=900,700'],
+});
+const problems = [];
+let exitCode = 1;
+try {
+    const page = await browser.newPage();
+    await page.setViewport({width: 900, height: 700});
+    page.on('console', (m) => {
+        if (m.type() === 'error') problems.push(`console error: ${m.text()}`);
+    });
+    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
+    page.on('requestfailed', (r) => problems.push(`failed request: ${r.url()}`));
+    page.on('response', (r) => {
+        if (r.status() >= 400) problems.push(`request ${r.url()}: status ${r.status()}`);
+    });
+    // Every picture the game shows is put on the canvas once: count them, and note the first.
+    await page.evaluateOnNewDocument(() => {
+        window.presents = [];
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+            window.presents.push(performance.now());
+            return put.apply(this, args);
+        };
+    });
+    const client = await page.createCDPSession();
+    // A key as a keyboard with that letter sends it: the key, then the character it types.
+    const typeText = async (text) => {
+        for (const ch of text) {
+            await client.send('Input.dispatchKeyEvent', {type: 'keyDown', key: ch, text: ch, unmodifiedText: ch});
+            await client.send('Input.dispatchKeyEvent', {type: 'keyUp', key: ch});
+            await sleep(60);
+        }
+    };
+    const tap = async (key, ms = 120) => {
+        await page.keyboard.down(key);
+        await sleep(ms);
+        await page.keyboard.up(key);
+    };
+    const shot = (name) => page.screenshot({path: path.join(outDir, name)});
+    const trace = fs.readFileSync(path.join(referenceDir, 'trace.json'), 'utf8').trim().split('\n').map(JSON.parse);
+
+    // --- Loading: no error, no failed request, the first picture soon.
+    await page.goto(url, {waitUntil: 'load'});
+    await page.waitForFunction(() => window.presents.length > 3, {timeout: 15000});
+    const first = await page.evaluate(() => window.presents[0]);
+    note(`first frame: ${Math.round(first)} ms after the page was asked for`);
+    check(first <= 1500, `the first frame within 1.5 s (${Math.round(first)} ms)`);
+    check((await page.title()) === 'Velkaron v.1.0 by Quenvoral', 'the caption is the page title');
+    check(await page.evaluate(() => document.activeElement.id === 'canvas'), 'the canvas has the keyboard');
+    await sleep(500);
+    await shot('web-title.png');
+
+    // --- The title's texts where the desktop draws them.
+    const titleRef = readBmp(path.join(referenceDir, 'title.bmp'));
+    const titleWeb = await playfield(page);
+    const titleTexts = trace[2].texts;
+    check(titleTexts.length === 5, 'the reference has the five title lines');
+    for (const text of titleTexts) {
+        const box = textBox(text), color = colorOf(text.color);
+        const a = mask(titleRef, box, color), b = mask(titleWeb, box, color);
+        // Same face, size and start; the desktop's SDL_ttf shapes with HarfBuzz, the page's does not,
+        // so a line may end a few pixels off.
+        const placed = Math.abs(a.left - b.left) <= 1 && Math.abs(a.top - b.top) <= 1 &&
+            Math.abs(a.bottom - b.bottom) <= 1 && Math.abs(a.right - b.right) <= 0.025 * (a.right - a.left);
+        check(a.count > 100 && placed && Math.abs(a.count - b.count) <= 0.05 * a.count,
+            `"${text.text}" drawn where the desktop draws it (${b.count} pixels, ${a.count} on the desktop; desktop ${a.left},${a.top}-${a.right},${a.bottom}, page ${b.left},${b.top}-${b.right},${b.bottom})`);
+    }
+
+    // --- Enter starts play: the head-up display, and 50 frames a second after two seconds.
+    await tap('Enter');
+    await sleep(2200);
+    const playRef = readBmp(path.join(referenceDir, 'play.bmp'));
+    const lime = [0, 255, 0];
+    const labels = {left: 0, top: 0, right: 60, bottom: 60};
+    let hud = 1, fps = 1;
+    for (let tries = 0; tries < 4 && (hud >= 0.05 || fps >= 0.05); tries++) {
+        if (tries) await sleep(1000);
+        const web = await playfield(page);
+        hud = difference(mask(playRef, labels, lime), mask(web, labels, lime));
+        const counter = {left: 570, top: 0, right: Width, bottom: 16};
+        fps = difference(mask(playRef, counter, lime), mask(web, counter, lime));
+    }
+    await shot('web-play.png');
+    check(hud < 0.05, 'the head-up display is up');
+    check(fps < 0.05, '"FPS: 50" shows, as on the desktop');
+
+    // --- Arrow keys move the ship; Space fires a shot above it.
+    const player = trace[trace.length - 1].actors.find((a) => a.class === 'TPlayerSprite');
+    const ship = {x: Math.round(player.X), y: Math.round(player.Y), w: player.Width, h: player.Height};
+    const before = findSprite(await playfield(page), playRef, ship, [ship.y - 8, ship.y + 8]);
+    check(before.score > 0.8, `the ship is on the screen (at ${before.x}, ${before.y})`);
+    await page.keyboard.down('ArrowLeft');
+    await sleep(400);
+    await page.keyboard.up('ArrowLeft');
+    const after = findSprite(await playfield(page), playRef, ship, [ship.y - 8, ship.y + 8]);
+    check(after.score > 0.8 && after.x < before.x - 20, `Left moves the ship (from x ${before.x} to ${after.x})`);
+    const shotRows = {left: after.x, top: Math.max(0, after.y - 200), right: after.x + ship.w, bottom: after.y};
+    const fired = async () => {
+        const web = await playfield(page);
+        let bright = 0;
+        for (let y = shotRows.top; y < shotRows.bottom; y++)
+            for (let x = shotRows.left; x < shotRows.right; x++) {
+                const q = (y * Width + x) * 3;
+                if (web.rgb[q] + web.rgb[q + 1] + web.rgb[q + 2] > 300) bright++;
+            }
+        return bright;
+    };
+    const quiet = await fired();
+    await page.keyboard.down('Space');
+    await sleep(150);
+    const firing = await fired();
+    await shot('web-fire.png');
+    await page.keyboard.up('Space');
+    check(firing > quiet + 20, `Space fires: a shot above the ship (${firing} bright pixels, ${quiet} before)`);
+
+    // --- 20 seconds at 50 frames a second, and how busy the page's main thread is meanwhile.
+    const metric = async () => {
+        const {metrics} = await client.send('Performance.getMetrics');
+        return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+    };
+    await client.send('Performance.enable');
+    const startCount = await page.evaluate(() => window.presents.length);
+    // Firing all the while, so that this game's score stays above the next one's (below).
+    await page.keyboard.down('Space');
+    const m0 = await metric();
+    await sleep(20000);
+    const m1 = await metric();
+    const endCount = await page.evaluate(() => window.presents.length);
+    const rate = (endCount - startCount) / (m1.Timestamp - m0.Timestamp);
+    const busy = (m1.TaskDuration - m0.TaskDuration) / (m1.Timestamp - m0.Timestamp);
+    note(`frame rate over 20 s of play: ${rate.toFixed(2)} frames a second`);
+    note(`main thread busy: ${(busy * 100).toFixed(1)} % (script ${(
+        ((m1.ScriptDuration - m0.ScriptDuration) / (m1.Timestamp - m0.Timestamp)) * 100).toFixed(1)} %)`);
+    check(rate >= 49 && rate <= 51, 'the frame rate holds 50');
+
+    // --- A real game over: fly into the enemies, firing, until the name prompt asks.
+    const promptOpen = async () => {
+        const web = await playfield(page);
+        let box = 0;
+        for (let y = 150; y < 330; y++)
+            for (let x = 150; x < 480; x++) if (near(web, x, y, [240, 240, 240], 6)) box++;
+        return box > 8000;
+    };
+    const crash = async (fire, seconds) => {
+        if (fire) await page.keyboard.down('Space');
+        await page.keyboard.down('ArrowUp');
+        const sides = ['ArrowLeft', 'ArrowRight'];
+        for (let i = 0; i < seconds; i++) {
+            const side = sides[i % 2];
+            await page.keyboard.down(side);
+            await sleep(700);
+            await page.keyboard.up(side);
+            if (await promptOpen()) return 'prompt';
+            // Over without a place in the table: a new game.
+            if (i % 6 === 5) await tap('Enter', 60);
+        }
+        return 'none';
+    };
+    const releaseAll = async () => {
+        for (const key of ['Space', 'ArrowUp', 'ArrowLeft', 'ArrowRight']) await page.keyboard.up(key);
+    };
+    const ended = await crash(true, 120);
+    await releaseAll();
+    await shot('web-prompt.png');
+    check(ended === 'prompt', 'a game over brings the name prompt');
+    await sleep(300);
+    // The default name goes first: the prompt's text starts selected or empty, depending on the box.
+    for (let i = 0; i < 20; i++) await tap('Backspace', 30);
+    await typeText('Zoë');
+    await sleep(300);
+    await shot('web-prompt-typed.png');
+    await tap('Enter');
+    await sleep(600);
+    check(!(await promptOpen()), 'Enter closes the prompt');
+
+    // The save is in IndexedDB (Emscripten's IDBFS keeps one record per file) once the game goes on
+    // after the prompt; a waited sound may come first.
+    const readStored = () => page.evaluate(() => new Promise((resolve, reject) => {
+        const open = indexedDB.open('/home/web_user/velkaron');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+            const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA')
+                .get('/home/web_user/velkaron/HiScore.tab');
+            // IDBFS may keep the bytes signed.
+            get.onsuccess = () => resolve(get.result ? Array.from(get.result.contents, (byte) =>
+                (byte & 0xff).toString(16).padStart(2, '0')).join('') : '');
+            get.onerror = () => reject(get.error);
+        };
+    }));
+    const zoe = '035a6feb';  // its length, then Z, o and e-diaeresis in Windows-1252
+    let stored = '';
+    for (let waited = 0; waited < 10000 && !stored.includes(zoe); waited += 250) {
+        await sleep(250);
+        stored = await readStored();
+    }
+    check(stored.includes(zoe), `"Zoë" reaches IndexedDB, in Windows-1252 (${stored.length / 2} bytes in HiScore.tab${stored.includes(zoe) ? "" : ": " + stored})`);
+    await sleep(400);
+    const rankLine = {left: 95, top: 108, right: 480, bottom: 132};
+    const white = [255, 255, 255];
+    const savedView = mask(await playfield(page), rankLine, white);
+    await shot('web-table.png');
+
+    // --- After a reload the table comes back from IndexedDB: "Zoë" at rank 1 in the high-score view.
+    await page.reload({waitUntil: 'load'});
+    await page.waitForFunction(() => window.presents.length > 3, {timeout: 15000});
+    await sleep(500);
+    await tap('Enter');
+    await sleep(500);
+    // Straight into the enemies without firing: a low score, below the saved one.
+    let shown = 1;
+    await page.keyboard.down('ArrowUp');
+    for (let i = 0; i < 120 && shown >= 0.05; i++) {
+        await sleep(500);
+        if (await promptOpen()) {
+            await tap('Escape');
+            await sleep(300);
+        }
+        shown = difference(savedView, mask(await playfield(page), rankLine, white));
+    }
+    await releaseAll();
+    await shot('web-table-reloaded.png');
+    check(savedView.count > 100 && shown < 0.05, 'after a reload the high-score view shows "Zoë" at rank 1');
+
+    // --- Esc ends the game; the page says so.
+    await tap('Escape');
+    await page.waitForFunction(() => document.body.classList.contains('ended'), {timeout: 10000});
+    check(true, 'Esc ends the game and the page says so');
+    await shot('web-ended.png');
+
+    check(problems.length === 0, `no console error and no failed request${problems.length ? ': ' + problems.join('; ') : ''}`);
+    exitCode = 0;
+} catch (error) {
+    console.error(`FAIL: ${error.message}`);
+    for (const problem of problems) console.error(`  ${problem}`);
+} finally {
+    fs.writeFileSync(path.join(outDir, 'web-report.txt'), report.join('\n') + '\n');
+    await browser.close();
+    server.close();
+}
+process.exit(exitCode);

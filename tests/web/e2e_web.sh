@@ -1,0 +1,33 @@
+#!/bin/sh
+# The browser build in headless Chromium (tests/web/e2e.mjs), with the desktop build's own drawing of
+# the same frames (velkaron-sim) as the reference. Builds build/web first (package-web.sh; nothing to
+# do when it is up to date) and puppeteer-core from tests/web/package-lock.json.
+#
+# Usage: e2e_web.sh VELKARON_SIM BUILDDIR   (screenshots and figures in BUILDDIR/e2e-web)
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+sim=$1
+out=$(mkdir -p "$2/e2e-web" && cd "$2/e2e-web" && pwd)
+
+if ! "$repo/package-web.sh" >"$out/package.log" 2>&1; then
+    tail -n 30 "$out/package.log"
+    echo "e2e_web: package-web.sh failed" >&2
+    exit 1
+fi
+
+# The title, and play two seconds after Enter, as the desktop build draws them.
+rm -f "$out/HiScore.tab"
+printf '5 press Enter\n' >"$out/script.txt"
+"$sim" --frames 115 --seed 1 --no-sound --dir "$out" --script "$out/script.txt" --trace "$out/trace.json" \
+    --shot "3:$out/title.bmp" --shot "115:$out/play.bmp"
+
+# puppeteer-core exactly as locked; installed again only when the lock file changes.
+runner=$out/runner
+mkdir -p "$runner"
+if ! cmp -s "$here/package-lock.json" "$runner/package-lock.json" || [ ! -d "$runner/node_modules" ]; then
+    cp "$here/package.json" "$here/package-lock.json" "$runner/"
+    (cd "$runner" && npm ci --no-audit --no-fund --loglevel=error)
+fi
+cp "$here/e2e.mjs" "$runner/"
+node "$runner/e2e.mjs" "$repo/build/web" "$out" "$out"
