@@ -33,6 +33,7 @@ TSdlLibrary::TSdlLibrary() {
     if (std::getenv("DISPLAY")) drivers = "x11";
     if (std::getenv("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
     if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+    Renderer.Start();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")");
     // Without pads the game plays on the keyboard alone.
@@ -44,7 +45,7 @@ TSdlLibrary::~TSdlLibrary() {
 }
 
 TSdlApplication::TSdlApplication(TApplication& application, const std::string& caption)
-    : Screen(caption, TSdlDisplay::WindowWidth, TSdlDisplay::WindowHeight),
+    : Screen(caption, TSdlDisplay::WindowWidth, TSdlDisplay::WindowHeight, ChooseRenderer(Library.Renderer.Finish())),
       Window(Screen),
       Display(Screen),
       Input([this] { return Screen.HasFocus() && !Window.Blocked(); }),

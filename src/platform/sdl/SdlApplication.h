@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/sdl/RendererProbe.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
@@ -26,6 +27,9 @@ public:
     ~TSdlLibrary();
     TSdlLibrary(const TSdlLibrary&) = delete;
     TSdlLibrary& operator=(const TSdlLibrary&) = delete;
+
+    // Started before SDL itself, read when the window is made.
+    TRendererProbe Renderer;
 };
 
 class TSdlApplication {
