@@ -33,6 +33,7 @@ int main() {
     // The window shows before the form loads its pictures and sounds and the sound device opens: a
     // window that appears at once is what a player sees of start-up.
     sdl->Screen.Show();
+    sdl->Library.StartPads();
 
     // Creating the form runs FormCreate; its own errors are shown in the error box.
     std::unique_ptr<velkaron::TMainForm> form;

@@ -36,7 +36,11 @@ TSdlLibrary::TSdlLibrary() {
     Renderer.Start();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")");
-    // Without pads the game plays on the keyboard alone.
+}
+
+void TSdlLibrary::StartPads() {
+    // Pads already plugged in arrive as device events, like those plugged in later. Without pads
+    // the game plays on the keyboard alone.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 

@@ -27,6 +27,8 @@ public:
     ~TSdlLibrary();
     TSdlLibrary(const TSdlLibrary&) = delete;
     TSdlLibrary& operator=(const TSdlLibrary&) = delete;
+    // Game pads: after the window shows, which does not need them.
+    void StartPads();
 
     // Started before SDL itself, read when the window is made.
     TRendererProbe Renderer;

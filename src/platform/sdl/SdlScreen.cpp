@@ -114,7 +114,6 @@ TSdlScreen::TSdlScreen(const std::string& caption, int playfieldWidth, int playf
     std::fprintf(stderr, "velkaron: drawing with SDL's %s renderer: %s\n", Choice.Driver.c_str(),
                  Choice.Reason.c_str());
     SDL_AddEventWatch(OnWindowEvent, this);
-    InitImGui();
 }
 
 TSdlScreen::~TSdlScreen() {
@@ -192,6 +191,8 @@ void TSdlScreen::Show() {
     SDL_ShowWindow(FWindow);
     SDL_RaiseWindow(FWindow);
     FShown = true;
+    // ImGui's cursors and style are not needed to map the window; its events come only after this.
+    InitImGui();
     PaintFirst();
 }
 

@@ -41,7 +41,8 @@ public:
     SDL_Window* Window() const { return FWindow; }
     // The renderer in use and why.
     const TRendererChoice& RendererChoice() const { return Choice; }
-    // Maps the window, black with the menu bar's strip; the menu font is loaded with the first Render.
+    // Maps the window, black with the menu bar's strip, then starts ImGui; the menu font is loaded
+    // with the first Render.
     void Show();
     bool Shown() const { return FShown; }
     bool HasFocus() const;
