@@ -4,7 +4,8 @@
 #
 #   start-up     exec until the first top-level window is mapped (an Xlib watcher on the root
 #                window starts the program itself); for Velkaron also until the first frame is on
-#                screen (the top of the playfield read back until a pixel is lit). --starts runs of
+#                screen (the top of the playfield read back, each time the X server reports that the
+#                window's pixels changed, until a pixel is lit). --starts runs of
 #                every program, taken in turn (A B C A B C ...) so that a busy moment hits all alike.
 #   CPU          utime + stime from /proc over --seconds on the title screen, then in play with fire
 #                held and the ship steered; the X server's own over the same span.
@@ -16,11 +17,12 @@
 #
 # Usage: scripts/measure_game.sh [--game NAME=COMMAND]... [--no-peers] [--starts N] [--seconds N]
 #                                [--fullscreen "1920x1080 3840x2160"] [--long MINUTES] [--display N]
-#                                [--out DIR] [--screenshot FILE] [--shot-after N]
+#                                [--startup-only] [--out DIR] [--screenshot FILE] [--shot-after N]
 #   --game        a Velkaron build to measure, as a name and a command line (environment settings
 #                 first, as env takes them: "opengl=SDL_RENDER_DRIVER=opengl build/release/velkaron");
 #                 repeatable; default "Velkaron=build/release/velkaron"
 #   --no-peers    leaves out XGalaga++, Kobo Deluxe and Chromium B.S.U. (measured when installed)
+#   --startup-only  only the start-up runs
 #   --display     the first X display number to use (the next ones follow); default: Xvfb picks
 #   --out         keeps logs, pictures and the tables (tables.md) there
 #   --screenshot  also saves the first game's window after --shot-after (8) seconds of play
@@ -29,6 +31,7 @@ set -euo pipefail
 
 GAMES=()
 PEERS=1
+STARTUP_ONLY=0
 STARTS=4
 SECONDS_MEASURED=20
 FULLSCREEN=""
@@ -41,6 +44,7 @@ while [ $# -gt 0 ]; do
     case "$1" in
         --game) GAMES+=("$2"); shift 2 ;;
         --no-peers) PEERS=0; shift ;;
+        --startup-only) STARTUP_ONLY=1; shift ;;
         --starts) STARTS=$2; shift 2 ;;
         --seconds) SECONDS_MEASURED=$2; shift 2 ;;
         --fullscreen) FULLSCREEN=$2; shift 2 ;;
@@ -222,11 +226,32 @@ if window is None:
     sys.exit("no window within 30 s")
 frame_ms = None
 if kind == "velkaron":
-    while time.monotonic() - started < 30:
-        if playfield_drawn(window):
-            frame_ms = (time.monotonic() - started) * 1000
-            break
-        time.sleep(0.002)
+    # The X server says when the window's pixels change; they are read back only then, so the
+    # watching takes nothing from the game while it starts.
+    damage_lib = ctypes.CDLL("libXdamage.so.1")
+    damage_lib.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                                 ctypes.POINTER(ctypes.c_int)]
+    damage_lib.XDamageCreate.restype = ctypes.c_ulong
+    damage_lib.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+    damage_lib.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+    event_base, error_base = ctypes.c_int(), ctypes.c_int()
+    damage_lib.XDamageQueryExtension(display, ctypes.byref(event_base), ctypes.byref(error_base))
+    damage = damage_lib.XDamageCreate(display, window, 3)  # one event until the damage is taken away
+    x11.XSync(display, 0)
+    check = True
+    while frame_ms is None and time.monotonic() - started < 30 and game.poll() is None:
+        if check:
+            check = False
+            damage_lib.XDamageSubtract(display, damage, 0, 0)
+            if playfield_drawn(window):
+                frame_ms = (time.monotonic() - started) * 1000
+                break
+        while x11.XPending(display):
+            x11.XNextEvent(display, ctypes.byref(event))
+            if event.type == event_base.value:
+                check = True
+        if not check:
+            select.select([fd], [], [], 0.05)
 if mode == "startup":
     game.send_signal(signal.SIGTERM)
     try:
@@ -325,6 +350,7 @@ steer() {  # $1 kind, $2 display, $3 seconds: fire held, moves swept
 
 declare -A TITLE PLAY RSS HWM
 for ((i = 0; i < COUNT; i++)); do
+    [ "$STARTUP_ONLY" = 0 ] || { TITLE[$i]="- -" PLAY[$i]="- -" RSS[$i]=- HWM[$i]=-; continue; }
     d=${XVFB_DISPLAYS[i]} xpid=${XVFB_PIDS[i]} kind=${KINDS[i]}
     launch run "$i" "$d"
     GAME_PID=$PID
