@@ -453,7 +453,8 @@ void TSdlScreen::FillBackground(SDL_Surface* surface, const SDL_Rect& area) {
     SDL_FillRect(surface, &strip, SDL_MapRGB(surface->format, bar >> 16 & 0xFF, bar >> 8 & 0xFF, bar & 0xFF));
 }
 
-void TSdlScreen::DrawPicture(SDL_Surface* surface, const SDL_Rect& target) {
+void TSdlScreen::DrawPicture(SDL_Surface* surface, const SDL_Rect& target, bool onlyChanges,
+                             std::vector<SDL_Rect>* written) {
     // In a window the picture is shown as it is; a window smaller than it shows its top left part.
     SDL_Surface view = *NewPicture;
     SDL_Rect shown = target;
@@ -464,7 +465,9 @@ void TSdlScreen::DrawPicture(SDL_Surface* surface, const SDL_Rect& target) {
     }
     if (Empty(shown)) return;
     if (TPictureScaler::Handles(view.format->format, surface->format->format)) {
-        Scaler.Draw(view, *surface, shown);
+        Written.clear();
+        Scaler.Draw(view, *surface, shown, onlyChanges, Written);
+        if (written) written->insert(written->end(), Written.begin(), Written.end());
         return;
     }
     // Formats the scaler does not know: SDL converts, then stretches.
@@ -479,6 +482,7 @@ void TSdlScreen::DrawPicture(SDL_Surface* surface, const SDL_Rect& target) {
     SDL_ConvertPixels(view.w, view.h, view.format->format, view.pixels, view.pitch, Converted->format->format,
                       Converted->pixels, Converted->pitch);
     SDL_BlitScaled(Converted, nullptr, surface, &shown);
+    if (written) written->push_back(shown);
 }
 
 void TSdlScreen::RenderIntoWindowSurface() {
@@ -502,7 +506,8 @@ void TSdlScreen::RenderIntoWindowSurface() {
         DrawnUi = {};
         UnderRect = {0, 0, 0, 0};
         drawUi = !Empty(ui.Bounds);
-        if (NewPicture) DrawPicture(surface, target);
+        Scaler.Forget();
+        if (NewPicture) DrawPicture(surface, target, false, nullptr);
     } else {
         // ImGui's layer is drawn again only when it changed, or when a new picture went over it; it is
         // first taken away: the background where it was outside the picture, the picture inside.
@@ -515,10 +520,8 @@ void TSdlScreen::RenderIntoWindowSurface() {
                 CopyPixels(*Under, {0, 0, UnderRect.w, UnderRect.h}, *surface, UnderRect.x, UnderRect.y);
             AddArea(Changed, DrawnUi.Bounds);
         }
-        if (NewPicture) {
-            DrawPicture(surface, target);
-            AddArea(Changed, target);
-        }
+        // Only the tiles that changed, unless ImGui's layer was over the picture and took it away.
+        if (NewPicture) DrawPicture(surface, target, !(drawUi && overPicture), &Changed);
         if (Resend) Changed.assign(1, {0, 0, surface->w, surface->h});
     }
     if (drawUi) {

@@ -88,7 +88,8 @@ private:
     void RenderWithTexture();
     void RenderIntoWindowSurface();
     SDL_Rect PictureTarget(int outputWidth, int outputHeight) const;
-    void DrawPicture(SDL_Surface* surface, const SDL_Rect& target);
+    // The new picture into the window surface; the areas written are added to `written`.
+    void DrawPicture(SDL_Surface* surface, const SDL_Rect& target, bool onlyChanges, std::vector<SDL_Rect>* written);
     // Black, and the menu bar's strip in a window.
     void FillBackground(SDL_Surface* surface, const SDL_Rect& area);
     Uint32 BarColour() const;
@@ -119,7 +120,8 @@ private:
     SDL_Rect UnderRect{0, 0, 0, 0};
     TPictureScaler Scaler;
     SDL_Surface* Converted = nullptr;  // for window formats the scaler does not know
-    std::vector<SDL_Rect> Changed;
+    std::vector<SDL_Rect> Changed;     // to send the display
+    std::vector<SDL_Rect> Written;
     bool FontLoaded = false;
     bool FontMemoryFreed = false;
     bool FShown = false;
