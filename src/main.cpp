@@ -30,6 +30,10 @@ int main() {
         return 1;
     }
 
+    const velkaron::sdl::TRendererChoice& renderer = sdl->Screen.RendererChoice();
+    std::fprintf(stderr, "velkaron: drawing with SDL's %s renderer: %s\n", renderer.Driver.c_str(),
+                 renderer.Reason.c_str());
+
     // The window shows before the form loads its pictures and sounds and the sound device opens: a
     // window that appears at once is what a player sees of start-up.
     sdl->Screen.Show();

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
@@ -111,8 +110,6 @@ TSdlScreen::TSdlScreen(const std::string& caption, int playfieldWidth, int playf
         SDL_DestroyWindow(FWindow);
         throw std::runtime_error("cannot create the renderer: " + error);
     }
-    std::fprintf(stderr, "velkaron: drawing with SDL's %s renderer: %s\n", Choice.Driver.c_str(),
-                 Choice.Reason.c_str());
     SDL_AddEventWatch(OnWindowEvent, this);
 }
 
@@ -172,10 +169,16 @@ void TSdlScreen::LoadUiFont() {
     // Looked up and rasterised after the window shows: the window's first appearance does not need it.
     FontLoaded = true;
     ImGuiIO& io = ImGui::GetIO();
-    // Latin, Greek and Cyrillic, for names typed at the high-score prompt.
-    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2010, 0x205E, 0};
+    io.Fonts->Clear();
+    // The menu bar and the About box are Latin-1; names typed at the high-score prompt and error
+    // messages may be Latin, Greek or Cyrillic. Rasterising those takes three times as long, so it
+    // waits for the first box that needs them.
+    static const ImWchar latin1[] = {0x0020, 0x00FF, 0};
+    static const ImWchar all[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x0370, 0x03FF, 0x0400, 0x052F, 0x2010, 0x205E, 0};
+    const ImWchar* ranges = AllGlyphs ? all : latin1;
     float fontPixels = 13.0f;  // ImGui's own font
-    const std::string file = SansSerifFile();
+    if (FontFile.empty()) FontFile = SansSerifFile();
+    const std::string& file = FontFile;
     ImFontConfig config;
     config.PixelSnapH = true;  // whole-pixel glyph positions: crisper small text without a GPU
     config.OversampleH = 1;
@@ -302,6 +305,12 @@ void TSdlScreen::Render() {
     }
     UpdatePointer();
     if (!FontLoaded) LoadUiFont();
+    if (GlyphsWanted) {
+        GlyphsWanted = false;
+        ImGui_ImplSDLRenderer_DestroyFontsTexture();
+        LoadUiFont();
+        FontMemoryFreed = false;
+    }
     if (Software)
         RenderIntoWindowSurface();
     else

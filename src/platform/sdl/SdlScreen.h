@@ -54,6 +54,12 @@ public:
     void Render();
     std::uint32_t LastRender() const { return LastRenderTicks; }
     std::function<void()> DrawUi;
+    // Before a box shows text that may be beyond Latin-1: the menu font gets all its glyphs.
+    void NeedAllGlyphs() {
+        if (AllGlyphs) return;
+        AllGlyphs = true;
+        GlyphsWanted = FontLoaded;
+    }
     // Boxes and menus want the pointer even where the playfield hides it.
     std::function<bool()> UiWantsPointer;
 
@@ -124,6 +130,9 @@ private:
     std::vector<SDL_Rect> Written;
     bool FontLoaded = false;
     bool FontMemoryFreed = false;
+    bool AllGlyphs = false;
+    bool GlyphsWanted = false;
+    std::string FontFile;
     bool FShown = false;
     bool FFullScreen = false;
     TBorderStyle Border = TBorderStyle::Single;
