@@ -1,7 +1,7 @@
 // The frame's picture put straight into the window's own 32-bit pixels: converted and scaled to the
-// nearest picture pixel in one pass, with no copy in between. Between frames only the tiles of the
-// picture that changed are drawn and sent: a starfield changes a few pixels in most rows, but few
-// tiles.
+// nearest picture pixel in one pass, with no copy in between. Scaled up, between frames only the
+// tiles of the picture that changed need drawing and sending: a starfield changes a few pixels in
+// most rows, but few tiles.
 #pragma once
 
 #include <SDL2/SDL_pixels.h>
@@ -32,18 +32,24 @@ public:
     // The picture scaled into target, which lies inside the output; the output areas written are
     // added to `written`. Source pixels are picked as SDL's own stretch picks them, so the look
     // does not change with the path. With onlyChanges, only the tiles that differ from the picture
-    // drawn last time are drawn: the caller vouches that the output still shows that picture.
+    // drawn last time (a copy is kept) are drawn: the caller vouches that the output still shows it.
     void Draw(const SDL_Surface& picture, SDL_Surface& output, const SDL_Rect& target, bool onlyChanges,
               std::vector<SDL_Rect>& written) {
         if (target.w <= 0 || target.h <= 0 || picture.w <= 0 || picture.h <= 0) return;
         const bool same = Prepare(picture, output, target);
-        if (!onlyChanges || !same || (!ComparesOutput && !Kept)) {
+        if (!onlyChanges) {
+            DrawArea(picture, output, target, 0, 0, picture.w, picture.h);
+            written.push_back(target);
+            Kept = false;
+            return;
+        }
+        if (!same || !Kept) {
             DrawArea(picture, output, target, 0, 0, picture.w, picture.h);
             written.push_back(target);
             Keep(picture, 0, picture.h);
             return;
         }
-        FindChanges(picture, output);
+        FindChanges(picture);
         Areas.clear();
         Open.clear();
         for (int tileY = 0; tileY < TilesY; ++tileY) {
@@ -133,14 +139,8 @@ private:
         OutputFormat = outputFormat;
         Target = target;
         Kept = false;
-        // Unscaled and of one format, the output itself shows the last picture; otherwise it is kept.
-        ComparesOutput = pictureFormat == outputFormat && target.w == picture.w && target.h == picture.h;
         BytesPerPixel = Sixteen ? 2 : 4;
-        if (!ComparesOutput)
-            Previous.assign(static_cast<std::size_t>(picture.w) * static_cast<std::size_t>(picture.h) * BytesPerPixel,
-                            0);
-        else
-            Previous.clear();
+        Previous.clear();
         TilesX = (picture.w + TileWidth - 1) / TileWidth;
         TilesY = (picture.h + TileHeight - 1) / TileHeight;
         Dirty.assign(static_cast<std::size_t>(TilesX) * static_cast<std::size_t>(TilesY), 0);
@@ -177,30 +177,26 @@ private:
         return static_cast<const std::uint8_t*>(picture.pixels) + static_cast<std::ptrdiff_t>(row) * picture.pitch;
     }
 
-    // What the picture was last time, row by row: in the output, or in the copy kept here.
-    const std::uint8_t* PreviousRow(const SDL_Surface& output, int row) const {
-        if (ComparesOutput)
-            return static_cast<const std::uint8_t*>(output.pixels) +
-                   static_cast<std::ptrdiff_t>(Target.y + row) * output.pitch +
-                   static_cast<std::ptrdiff_t>(Target.x) * 4;
+    // The last picture drawn, row by row.
+    const std::uint8_t* PreviousRow(int row) const {
         return Previous.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(PictureW) * BytesPerPixel;
     }
 
     void Keep(const SDL_Surface& picture, int fromRow, int toRow) {
-        if (ComparesOutput) return;
         const std::size_t bytes = static_cast<std::size_t>(PictureW) * BytesPerPixel;
+        Previous.resize(bytes * static_cast<std::size_t>(PictureH));
         for (int row = fromRow; row < toRow; ++row)
             std::memcpy(Previous.data() + static_cast<std::size_t>(row) * bytes, PictureRow(picture, row), bytes);
         Kept = Kept || (fromRow == 0 && toRow == PictureH);
     }
 
-    void FindChanges(const SDL_Surface& picture, const SDL_Surface& output) {
+    void FindChanges(const SDL_Surface& picture) {
         std::fill(Dirty.begin(), Dirty.end(), 0);
         const std::size_t rowBytes = static_cast<std::size_t>(PictureW) * BytesPerPixel;
         const std::size_t tileBytes = static_cast<std::size_t>(TileWidth) * BytesPerPixel;
         for (int row = 0; row < PictureH; ++row) {
             const std::uint8_t* now = PictureRow(picture, row);
-            const std::uint8_t* before = PreviousRow(output, row);
+            const std::uint8_t* before = PreviousRow(row);
             if (std::memcmp(now, before, rowBytes) == 0) continue;
             std::uint8_t* dirty =
                 Dirty.data() + static_cast<std::size_t>(row / TileHeight) * static_cast<std::size_t>(TilesX);
@@ -264,7 +260,6 @@ private:
     std::uint32_t PictureFormat = 0, OutputFormat = 0;
     SDL_Rect Target{0, 0, 0, 0};
     std::size_t BytesPerPixel = 4;
-    bool ComparesOutput = false;
     bool Kept = false;  // Previous holds the whole last picture
     std::vector<std::uint8_t> Previous;
     std::vector<int> Columns, Rows, ColumnStart, RowStart;

@@ -403,12 +403,17 @@ void AddArea(std::vector<SDL_Rect>& areas, const SDL_Rect& area) {
     areas.push_back(area);
 }
 
+// FNV-1a over eight bytes at a time: enough to tell one frame's menu bar from the next.
 void Hash(std::uint64_t& hash, const void* data, std::size_t size) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    for (std::size_t i = 0; i < size; ++i) {
-        hash ^= bytes[i];
-        hash *= 0x100000001B3ull;  // FNV-1a
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        hash = (hash ^ word) * 0x100000001B3ull;
     }
+    for (; i < size; ++i)
+        hash = (hash ^ bytes[i]) * 0x100000001B3ull;
 }
 
 }  // namespace
@@ -529,8 +534,9 @@ void TSdlScreen::RenderIntoWindowSurface() {
                 CopyPixels(*Under, {0, 0, UnderRect.w, UnderRect.h}, *surface, UnderRect.x, UnderRect.y);
             AddArea(Changed, DrawnUi.Bounds);
         }
-        // Only the tiles that changed, unless ImGui's layer was over the picture and took it away.
-        if (NewPicture) DrawPicture(surface, target, !(drawUi && overPicture), &Changed);
+        // Scaled up, only the tiles that changed, unless ImGui's layer was over the picture and took
+        // it away. In a window a straight copy of all of it costs as much as finding them.
+        if (NewPicture) DrawPicture(surface, target, FFullScreen && !(drawUi && overPicture), &Changed);
         if (Resend) Changed.assign(1, {0, 0, surface->w, surface->h});
     }
     if (drawUi) {
