@@ -14,9 +14,13 @@ public:
     explicit TSdlDisplay(TSdlScreen& screen) : Screen(screen) {}
 
     TSurfaceFormat Start(bool fullScreen) override;
-    void Stop() override { Started = false; }
+    void Stop() override {
+        Started = false;
+        Screen.ForgetLent();
+    }
     bool Ready() override { return Started && Screen.Shown(); }
     void Present(SDL_Surface* backSurface) override;
+    SDL_Surface* CreateSurface(const TSurfaceFormat& format) override;
 
     bool Running() const { return Started; }
     // A resizable window whose playfield no longer matches the surface: the display must restart

@@ -104,13 +104,16 @@ TSdlScreen::TSdlScreen(const std::string& caption, int playfieldWidth, int playf
                                    SDL_WINDOW_HIDDEN);
     }
     if (!FWindow) throw std::runtime_error(std::string("cannot create the window: ") + SDL_GetError());
+    // Before the renderer's own watch, which may replace the window's pixels as their size changes:
+    // the lent back surface must move its pixels aside first.
+    SDL_AddEventWatch(OnWindowEvent, this);
     CreateRenderer(Choice.Driver);
     if (!Renderer) {
         const std::string error = SDL_GetError();
         SDL_DestroyWindow(FWindow);
+        SDL_DelEventWatch(OnWindowEvent, this);
         throw std::runtime_error("cannot create the renderer: " + error);
     }
-    SDL_AddEventWatch(OnWindowEvent, this);
 }
 
 TSdlScreen::~TSdlScreen() {
@@ -229,7 +232,10 @@ int TSdlScreen::OnWindowEvent(void* screen, SDL_Event* event) {
     switch (event->window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
-            self->Repaint = true;  // a new surface, with nothing in it
+            // A new surface with nothing in it comes with the next look at it; the old one, still
+            // there now, gives the lent back surface its pixels to keep.
+            self->Repaint = true;
+            self->MoveLentAside();
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
@@ -458,13 +464,72 @@ TSdlScreen::TUiLayer TSdlScreen::UiLayer(const ImDrawData* data, int outputWidth
     return layer;
 }
 
-void TSdlScreen::FillBackground(SDL_Surface* surface, const SDL_Rect& area) {
-    SDL_FillRect(surface, &area, SDL_MapRGB(surface->format, 0, 0, 0));
-    if (FFullScreen) return;
-    const SDL_Rect strip = Intersection(area, {0, 0, surface->w, MenuBarHeight});
-    if (Empty(strip)) return;
+void TSdlScreen::FillBackground(SDL_Surface* surface, const SDL_Rect& area, const SDL_Rect& keep) {
+    const SDL_Rect kept = Intersection(area, keep);
+    // The area around the kept part: above, below, left and right of it.
+    const SDL_Rect parts[] = {
+        Empty(kept) ? area : SDL_Rect{area.x, area.y, area.w, kept.y - area.y},
+        Empty(kept) ? SDL_Rect{0, 0, 0, 0}
+                    : SDL_Rect{area.x, kept.y + kept.h, area.w, area.y + area.h - kept.y - kept.h},
+        Empty(kept) ? SDL_Rect{0, 0, 0, 0} : SDL_Rect{area.x, kept.y, kept.x - area.x, kept.h},
+        Empty(kept) ? SDL_Rect{0, 0, 0, 0}
+                    : SDL_Rect{kept.x + kept.w, kept.y, area.x + area.w - kept.x - kept.w, kept.h},
+    };
     const Uint32 bar = BarColour();
-    SDL_FillRect(surface, &strip, SDL_MapRGB(surface->format, bar >> 16 & 0xFF, bar >> 8 & 0xFF, bar & 0xFF));
+    for (const SDL_Rect& part : parts) {
+        if (Empty(part)) continue;
+        SDL_FillRect(surface, &part, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (FFullScreen) continue;
+        const SDL_Rect strip = Intersection(part, {0, 0, surface->w, MenuBarHeight});
+        if (!Empty(strip))
+            SDL_FillRect(surface, &strip, SDL_MapRGB(surface->format, bar >> 16 & 0xFF, bar >> 8 & 0xFF, bar & 0xFF));
+    }
+}
+
+bool TSdlScreen::CanLend(const SDL_Surface* surface) const {
+    return Software && !FFullScreen && surface && Lent && surface->format->format == Lent->format->format &&
+           surface->pitch == Lent->pitch && surface->w >= Lent->w && surface->h >= MenuBarHeight + Lent->h;
+}
+
+SDL_Surface* TSdlScreen::LendPlayfield(int width, int height, std::uint32_t format) {
+    if (!Software || FFullScreen || SDL_BYTESPERPIXEL(format) != 4) return nullptr;
+    LentCopy.clear();  // the last lent surface is gone or going, and with it any need for these
+    LentCopy.shrink_to_fit();
+    SDL_Surface* surface = SDL_GetWindowSurface(FWindow);
+    const int pitch = width * 4;
+    if (surface && surface->format->format == format && surface->pitch == pitch && surface->w >= width &&
+        surface->h >= MenuBarHeight + height) {
+        Lent = SDL_CreateRGBSurfaceWithFormatFrom(static_cast<std::uint8_t*>(surface->pixels) + MenuBarHeight * pitch,
+                                                  width, height, SDL_BITSPERPIXEL(format), pitch, format);
+        LentAside = false;
+    } else {
+        // The window is not of its size yet (on its way back from full screen): memory of its own
+        // until it is.
+        LentCopy.assign(static_cast<std::size_t>(pitch) * static_cast<std::size_t>(height), 0);
+        Lent =
+            SDL_CreateRGBSurfaceWithFormatFrom(LentCopy.data(), width, height, SDL_BITSPERPIXEL(format), pitch, format);
+        LentAside = true;
+    }
+    return Lent;
+}
+
+void TSdlScreen::MoveLentAside() {
+    if (!Lent || LentAside) return;
+    const std::size_t bytes = static_cast<std::size_t>(Lent->pitch) * static_cast<std::size_t>(Lent->h);
+    LentCopy.resize(bytes);
+    std::memcpy(LentCopy.data(), Lent->pixels, bytes);
+    Lent->pixels = LentCopy.data();
+    LentAside = true;
+}
+
+void TSdlScreen::ReturnLent(SDL_Surface* surface) {
+    if (!LentAside || !CanLend(surface)) return;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels) + MenuBarHeight * surface->pitch;
+    std::memcpy(pixels, LentCopy.data(), static_cast<std::size_t>(Lent->pitch) * static_cast<std::size_t>(Lent->h));
+    Lent->pixels = pixels;
+    LentAside = false;
+    LentCopy.clear();
+    LentCopy.shrink_to_fit();
 }
 
 void TSdlScreen::DrawPicture(SDL_Surface* surface, const SDL_Rect& target, bool onlyChanges,
@@ -504,6 +569,9 @@ void TSdlScreen::RenderIntoWindowSurface() {
     if (!surface) return;
     if (surface != Output) Repaint = true;
     Output = surface;
+    ReturnLent(surface);
+    // A frame drawn into the window's own pixels is already where it belongs.
+    const bool inPlace = NewPicture && NewPicture == Lent && !LentAside;
     // The software renderer leaves ImGui's last clip on the surface; the fills here are not clipped.
     SDL_SetClipRect(surface, nullptr);
     const SDL_Rect target = Intersection(PictureTarget(surface->w, surface->h), {0, 0, surface->w, surface->h});
@@ -515,13 +583,13 @@ void TSdlScreen::RenderIntoWindowSurface() {
     Changed.clear();
     bool drawUi = false;
     if (Repaint) {
-        FillBackground(surface, {0, 0, surface->w, surface->h});
+        FillBackground(surface, {0, 0, surface->w, surface->h}, inPlace ? target : SDL_Rect{0, 0, 0, 0});
         Changed.push_back({0, 0, surface->w, surface->h});
         DrawnUi = {};
         UnderRect = {0, 0, 0, 0};
         drawUi = !Empty(ui.Bounds);
         Scaler.Forget();
-        if (NewPicture) DrawPicture(surface, target, false, nullptr);
+        if (NewPicture && !inPlace) DrawPicture(surface, target, false, nullptr);
     } else {
         // ImGui's layer is drawn again only when it changed, or when a new picture went over it; it is
         // first taken away: the background where it was outside the picture, the picture inside.
@@ -529,14 +597,17 @@ void TSdlScreen::RenderIntoWindowSurface() {
             !Empty(Intersection(DrawnUi.Bounds, target)) || !Empty(Intersection(ui.Bounds, target));
         drawUi = ui.Hash != DrawnUi.Hash || !Same(ui.Bounds, DrawnUi.Bounds) || (NewPicture && overPicture);
         if (drawUi && !Empty(DrawnUi.Bounds)) {
-            FillBackground(surface, DrawnUi.Bounds);
+            FillBackground(surface, DrawnUi.Bounds, inPlace ? target : SDL_Rect{0, 0, 0, 0});
             if (!NewPicture && Under && !Empty(UnderRect))
                 CopyPixels(*Under, {0, 0, UnderRect.w, UnderRect.h}, *surface, UnderRect.x, UnderRect.y);
             AddArea(Changed, DrawnUi.Bounds);
         }
         // Scaled up, only the tiles that changed, unless ImGui's layer was over the picture and took
         // it away. In a window a straight copy of all of it costs as much as finding them.
-        if (NewPicture) DrawPicture(surface, target, FFullScreen && !(drawUi && overPicture), &Changed);
+        if (inPlace)
+            AddArea(Changed, target);
+        else if (NewPicture)
+            DrawPicture(surface, target, FFullScreen && !(drawUi && overPicture), &Changed);
         if (Resend) Changed.assign(1, {0, 0, surface->w, surface->h});
     }
     if (drawUi) {

@@ -50,6 +50,13 @@ public:
 
     // The frame's picture, kept as the background of boxes that stop the frames.
     void SetPicture(SDL_Surface* surface);
+    // In a window on the software path, the back surface lies over the window's own pixels below
+    // the menu bar, so that a frame is drawn where the display reads it. While the window's pixels
+    // are being replaced (its size changes), the surface's pixels move to memory of its own and come
+    // back when the window's fit again. Null where it cannot be done; then frames are copied.
+    SDL_Surface* LendPlayfield(int width, int height, std::uint32_t format);
+    // The display stopped: the lent surface is about to be freed.
+    void ForgetLent() { Lent = nullptr; }
     // Picture, then ImGui through DrawUi, then on screen.
     void Render();
     std::uint32_t LastRender() const { return LastRenderTicks; }
@@ -96,8 +103,11 @@ private:
     SDL_Rect PictureTarget(int outputWidth, int outputHeight) const;
     // The new picture into the window surface; the areas written are added to `written`.
     void DrawPicture(SDL_Surface* surface, const SDL_Rect& target, bool onlyChanges, std::vector<SDL_Rect>* written);
-    // Black, and the menu bar's strip in a window.
-    void FillBackground(SDL_Surface* surface, const SDL_Rect& area);
+    // Black, and the menu bar's strip in a window; all of `area` but `keep`.
+    void FillBackground(SDL_Surface* surface, const SDL_Rect& area, const SDL_Rect& keep = {0, 0, 0, 0});
+    bool CanLend(const SDL_Surface* surface) const;
+    void MoveLentAside();
+    void ReturnLent(SDL_Surface* surface);
     Uint32 BarColour() const;
     TUiLayer UiLayer(const ImDrawData* data, int outputWidth, int outputHeight) const;
     void PaintFirst();
@@ -124,6 +134,9 @@ private:
     TUiLayer DrawnUi;                   // what ImGui drew last
     SDL_Surface* Under = nullptr;       // the picture under DrawnUi, to take it away again
     SDL_Rect UnderRect{0, 0, 0, 0};
+    SDL_Surface* Lent = nullptr;  // the back surface over the window's pixels
+    bool LentAside = false;       // its pixels are in LentCopy for now
+    std::vector<std::uint8_t> LentCopy;
     TPictureScaler Scaler;
     SDL_Surface* Converted = nullptr;  // for window formats the scaler does not know
     std::vector<SDL_Rect> Changed;     // to send the display
