@@ -31,13 +31,21 @@ int main() {
         return 1;
     }
 
+    const velkaron::sdl::TRendererChoice& renderer = sdl->Screen.RendererChoice();
+    std::fprintf(stderr, "velkaron: drawing with SDL's %s renderer: %s\n", renderer.Driver.c_str(),
+                 renderer.Reason.c_str());
+
+    // The window shows before the form loads its pictures and sounds and the sound device opens: a
+    // window that appears at once is what a player sees of start-up.
+    sdl->Screen.Show();
+    sdl->Library.StartPads();
+
     // Creating the form runs FormCreate; its own errors are shown in the error box.
     std::unique_ptr<velkaron::TMainForm> form;
     application.Guarded([&] { form = std::make_unique<velkaron::TMainForm>(application, sdl->Platform()); });
     if (!form) return 1;
 
-    // The window's first showing starts the display, and with it the frames.
-    sdl->Screen.Show();
+    // Showing the form starts the display, and with it the frames.
     application.Guarded([&] { form->Show(); });
     sdl->Run(*form);
 

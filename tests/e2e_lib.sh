@@ -32,10 +32,10 @@ need_tools() {
     done
 }
 
-# An X server on a display number it picks itself; exports DISPLAY.
+# An X server on a display number it picks itself, its screen $1 (1024x768 unless given); exports DISPLAY.
 start_xvfb() {
     mkfifo "$WORK/displayfd"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.out" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$WORK/displayfd" >"$WORK/xvfb.out" 2>&1 &
     XVFB_PID=$!
     exec 4<"$WORK/displayfd"
     local number=""

@@ -28,8 +28,9 @@ endmacro()
 function(velkaron_web_program program)
   # ImGui's SDL backends come compiled in the prefix's libimgui.a.
   get_target_property(sources velkaron_sdl SOURCES)
-  list(FILTER sources EXCLUDE REGEX "(imgui_impl_sdl|imgui_impl_sdlrenderer|X11Fallback|EventWait)\\.cpp$")
-  list(APPEND sources "${CMAKE_SOURCE_DIR}/src/platform/web/WebWindowPlacement.cpp"
+  list(FILTER sources EXCLUDE REGEX "(imgui_impl_sdl|imgui_impl_sdlrenderer|X11Fallback|EventWait|RendererProbe)\\.cpp$")
+  list(APPEND sources "${CMAKE_SOURCE_DIR}/src/platform/sdl/RendererProbeNone.cpp"
+    "${CMAKE_SOURCE_DIR}/src/platform/web/WebWindowPlacement.cpp"
     "${CMAKE_SOURCE_DIR}/src/platform/web/WebEventWait.cpp")
   set_property(TARGET velkaron_sdl PROPERTY SOURCES ${sources})
   get_target_property(includes velkaron_sdl INCLUDE_DIRECTORIES)

@@ -22,9 +22,7 @@ void TDXDraw::InitializeDisplay() {
     Switching = true;
     try {
         const TSurfaceFormat format = Backend.Start(FullScreen);
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, format.Width, format.Height, SDL_BITSPERPIXEL(format.PixelFormat),
-                                           format.PixelFormat);
+        SDL_Surface* surface = Backend.CreateSurface(format);
         if (!surface) throw std::runtime_error(std::string("Cannot create the drawing surface: ") + SDL_GetError());
         if (Back) SDL_FreeSurface(Back);
         Back = surface;
@@ -47,7 +45,9 @@ void TDXDraw::FinalizeDisplay() {
     Switching = false;
 }
 
-bool TDXDraw::ReadyToDraw() { return FInitialized && !Switching && Back && Backend.Ready(); }
+bool TDXDraw::ReadyToDraw() {
+    return FInitialized && !Switching && Back && Backend.Ready();
+}
 
 void TDXDraw::ClearSurface(std::uint32_t pixel) {
     if (Back) SDL_FillRect(Back, nullptr, pixel);
@@ -58,7 +58,9 @@ TCanvas& TDXDraw::SurfaceCanvas() {
     return Canvas;
 }
 
-void TDXDraw::ReleaseCanvas() { Canvas.End(); }
+void TDXDraw::ReleaseCanvas() {
+    Canvas.End();
+}
 
 void TDXDraw::PresentFrame() {
     if (ReadyToDraw()) Backend.Present(Back);

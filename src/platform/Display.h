@@ -32,6 +32,12 @@ public:
     // False while the output cannot take a frame (for example the window is being torn down).
     virtual bool Ready() = 0;
     virtual void Present(SDL_Surface* backSurface) = 0;
+    // The back surface of a started display, of the format Start returned. A window may lend its
+    // own pixels, so that a frame drawn there goes to the screen without a copy.
+    virtual SDL_Surface* CreateSurface(const TSurfaceFormat& format) {
+        return SDL_CreateRGBSurfaceWithFormat(0, format.Width, format.Height, SDL_BITSPERPIXEL(format.PixelFormat),
+                                              format.PixelFormat);
+    }
 };
 
 }  // namespace velkaron

@@ -3,6 +3,8 @@
 
 #include <SDL2/SDL_rect.h>
 
+#include <algorithm>
+
 namespace velkaron::sdl {
 
 // The largest rectangle of the picture's shape that fits the output, centred; the rest stays black.
@@ -15,6 +17,17 @@ inline SDL_Rect LetterboxRect(int pictureWidth, int pictureHeight, int outputWid
         w = static_cast<int>((static_cast<long long>(outputHeight) * pictureWidth + pictureHeight / 2) / pictureHeight);
     else if (wide < tall)
         h = static_cast<int>((static_cast<long long>(outputWidth) * pictureHeight + pictureWidth / 2) / pictureWidth);
+    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
+// Where the full-screen picture goes: the largest whole multiple of its size that fits, centred, so
+// every pixel of the picture becomes the same square of screen pixels (sharper, and less to send);
+// the letterbox when not even twice the picture fits.
+inline SDL_Rect PictureRect(int pictureWidth, int pictureHeight, int outputWidth, int outputHeight) {
+    if (pictureWidth <= 0 || pictureHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return {0, 0, 0, 0};
+    const int factor = std::min(outputWidth / pictureWidth, outputHeight / pictureHeight);
+    if (factor < 2) return LetterboxRect(pictureWidth, pictureHeight, outputWidth, outputHeight);
+    const int w = pictureWidth * factor, h = pictureHeight * factor;
     return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
 }
 

@@ -33,9 +33,14 @@ TSdlLibrary::TSdlLibrary() {
     // screen, unseen. (A driver named in SDL_VIDEODRIVER still wins, for whoever wants that.)
     const std::string drivers = DesktopVideoDrivers();
     if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
+    Renderer.Start();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")");
-    // Without pads the game plays on the keyboard alone.
+}
+
+void TSdlLibrary::StartPads() {
+    // Pads already plugged in arrive as device events, like those plugged in later. Without pads
+    // the game plays on the keyboard alone.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -44,7 +49,7 @@ TSdlLibrary::~TSdlLibrary() {
 }
 
 TSdlApplication::TSdlApplication(TApplication& application, const std::string& caption)
-    : Screen(caption, TSdlDisplay::WindowWidth, TSdlDisplay::WindowHeight),
+    : Screen(caption, TSdlDisplay::WindowWidth, TSdlDisplay::WindowHeight, ChooseRenderer(Library.Renderer.Finish())),
       Window(Screen),
       Display(Screen),
       Input([this] { return Screen.HasFocus() && !Window.Blocked(); }),

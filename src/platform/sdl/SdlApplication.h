@@ -10,6 +10,7 @@
 #include "platform/Application.h"
 #include "platform/Platform.h"
 #include "platform/sdl/HangUp.h"
+#include "platform/sdl/RendererProbe.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDisplay.h"
 #include "platform/sdl/SdlInput.h"
@@ -27,6 +28,11 @@ public:
     ~TSdlLibrary();
     TSdlLibrary(const TSdlLibrary&) = delete;
     TSdlLibrary& operator=(const TSdlLibrary&) = delete;
+    // Game pads: after the window shows, which does not need them.
+    void StartPads();
+
+    // Started before SDL itself, read when the window is made.
+    TRendererProbe Renderer;
 };
 
 class TSdlApplication {

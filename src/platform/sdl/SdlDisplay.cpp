@@ -32,6 +32,11 @@ void TSdlDisplay::ApplyDeferred() {
     if (Started) SwitchWindow(WantFullScreen);
 }
 
+SDL_Surface* TSdlDisplay::CreateSurface(const TSurfaceFormat& format) {
+    if (SDL_Surface* lent = Screen.LendPlayfield(format.Width, format.Height, format.PixelFormat)) return lent;
+    return IDisplayBackend::CreateSurface(format);
+}
+
 void TSdlDisplay::Present(SDL_Surface* backSurface) {
     if (!Started) return;
     Screen.SetPicture(backSurface);

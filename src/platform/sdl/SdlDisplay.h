@@ -13,9 +13,13 @@ public:
     explicit TSdlDisplay(TSdlScreen& screen) : Screen(screen) {}
 
     TSurfaceFormat Start(bool fullScreen) override;
-    void Stop() override { Started = false; }
+    void Stop() override {
+        Started = false;
+        Screen.ForgetLent();
+    }
     bool Ready() override { return Started && !Pending && Screen.Shown(); }
     void Present(SDL_Surface* backSurface) override;
+    SDL_Surface* CreateSurface(const TSurfaceFormat& format) override;
 
     bool Running() const { return Started; }
 

@@ -54,6 +54,7 @@ void TSdlWindow::DrawUi() {
 }
 
 void TSdlWindow::ShowError(const std::string& caption, const std::string& message) {
+    Screen.NeedAllGlyphs();
     TSdlBox& box = FBoxes.Open(TBoxKind::Error, caption, message);
     RunModal(box);
 }
@@ -66,6 +67,7 @@ void TSdlWindow::ShowInformation(const std::string& caption, const std::string& 
 
 std::string TSdlWindow::InputBox(const std::string& caption, const std::string& prompt, const std::string& defaultText,
                                  int maxLength) {
+    Screen.NeedAllGlyphs();
     TSdlBox& box = FBoxes.Open(TBoxKind::Input, caption, prompt);
     box.MaxLength = maxLength > 0 ? maxLength : 0;
     // Room for the longest UTF-8 characters up to the limit.

@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Both ways to the screen, in a real X server of 1920x1080: SDL's software renderer and its OpenGL
+# renderer (llvmpipe under Xvfb), each asked for with SDL_RENDER_DRIVER. On each: the line on stderr
+# naming the renderer, the menu bar drawn once however many frames run under an open menu, F3 to
+# full screen (the picture twice its size, centred) and back. The title screen's text in full
+# screen is the same, pixel for pixel, on both.
+#
+# Usage: e2e_renderers.sh BINARY BUILDDIR   (screenshots go to BUILDDIR/e2e-renderer-*.png)
+set -euo pipefail
+
+BINARY=$(readlink -f "$1")
+BUILDDIR=$(readlink -f "$2")
+MENU_BAR=20
+
+E2E_NAME=e2e_renderers
+E2E_LOGS="game*.log"
+# shellcheck source=tests/e2e_lib.sh
+. "$(dirname "$0")/e2e_lib.sh"
+
+need_tools Xvfb xdotool import convert python3
+
+start_xvfb 1920x1080
+xdotool mousemove 0 0  # the pointer away from the menu bar
+
+WINDOW=""
+start_game() {  # $1: renderer
+    mkdir -p "$WORK/$1"
+    (cd "$WORK/$1" && exec env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="$1" "$BINARY") >"$WORK/game-$1.log" 2>&1 &
+    GAME_PID=$!
+    WINDOW=$(timeout 20 xdotool search --sync --classname velkaron | head -n 1) || true
+    [ -n "$WINDOW" ] || fail "no game window within 20 s"
+    timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+    sleep 1
+}
+alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended unexpectedly ($1)"; }
+size_is() {  # $1 width, $2 height, $3 what
+    local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] || fail "$3: window is ${WIDTH}x${HEIGHT}, not ${1}x${2}"
+}
+window_shot() {  # $1: file; the window's client area only
+    local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    import -window root "$WORK/root.png"
+    convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$1"
+}
+differing() {  # the number of pixels that differ between two pictures
+    local count
+    count=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+    [[ "$count" =~ ^[0-9]+$ ]] || fail "cannot compare $1 and $2: $count"
+    echo "$count"
+}
+
+for renderer in software opengl; do
+    step "$renderer"
+    start_game "$renderer"
+    grep -q "^velkaron: drawing with SDL's $renderer renderer: SDL_RENDER_DRIVER asks for it$" "$WORK/game-$renderer.log" ||
+        fail "no line on stderr naming the $renderer renderer: $(cat "$WORK/game-$renderer.log")"
+    size_is 632 $((476 + MENU_BAR)) "at start"
+
+    # The menu bar's captions are drawn once per change, not once more with every frame under an
+    # open drop-down: About reads the same with Options open as with the menu closed.
+    window_shot "$WORK/closed.png"
+    key alt+o
+    sleep 1.5
+    alive "after Alt+O"
+    window_shot "$BUILDDIR/e2e-renderer-$renderer-menu.png"
+    key Escape Escape
+    convert "$WORK/closed.png" -crop "140x$((MENU_BAR - 2))+70+0" +repage "$WORK/closed-bar.png"
+    convert "$BUILDDIR/e2e-renderer-$renderer-menu.png" -crop "140x$((MENU_BAR - 2))+70+0" +repage "$WORK/open-bar.png"
+    [ "$(differing "$WORK/closed-bar.png" "$WORK/open-bar.png")" -eq 0 ] ||
+        fail "$renderer: the menu bar beside the open drop-down changed while frames ran under it"
+
+    key F3
+    sleep 2
+    alive "after F3"
+    size_is 1920 1080 "in full screen"
+    import -window root "$BUILDDIR/e2e-renderer-$renderer.png"
+    sleep 0.7  # the stars move on, the text stays
+    import -window root "$WORK/$renderer-later.png"
+    step "  screenshot $BUILDDIR/e2e-renderer-$renderer.png"
+
+    key F3
+    sleep 1
+    alive "after F3 again"
+    size_is 632 $((476 + MENU_BAR)) "back in a window"
+    quit_with_escape "$renderer: "
+done
+
+# The text of the title screen, where it stayed put between two shots, compared between the paths:
+# the same pixels in the same places, but for a star's faint tint here and there.
+cat >"$WORK/text.py" <<'EOF'
+import subprocess, sys
+
+W, H = 1920, 1080
+LEFT, TOP, RIGHT, BOTTOM = 320, 60, 1600, 1020  # twice 640 x 480, centred
+
+def pixels(path):
+    return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
+
+def steady_text(first, later):
+    text = {}
+    for y in range(TOP, BOTTOM):
+        row = y * W * 3
+        for x in range(LEFT, RIGHT):
+            i = row + x * 3
+            p = first[i:i + 3]
+            if p != later[i:i + 3] or max(p) - min(p) < 64:  # moving, or a star's grey, or black
+                continue
+            text[(x, y)] = p
+    return text
+
+software = steady_text(pixels(sys.argv[1]), pixels(sys.argv[2]))
+opengl = steady_text(pixels(sys.argv[3]), pixels(sys.argv[4]))
+both = software.keys() & opengl.keys()
+# A star's faint glow under the edge of a letter tints it a little, differently in each run.
+tinted = sum(1 for key in both if software[key] != opengl[key])
+unlike = sum(1 for key in both if max(abs(a - b) for a, b in zip(software[key], opengl[key])) > 16)
+print(f"text pixels: software {len(software)}, opengl {len(opengl)}, in both {len(both)}, "
+      f"tinted {tinted}, unlike {unlike}")
+if len(both) < 10000 or len(both) < 0.98 * max(len(software), len(opengl)) or unlike or tinted > 0.01 * len(both):
+    sys.exit(1)
+EOF
+result=$(python3 "$WORK/text.py" "$BUILDDIR/e2e-renderer-software.png" "$WORK/software-later.png" \
+    "$BUILDDIR/e2e-renderer-opengl.png" "$WORK/opengl-later.png") ||
+    fail "the title's text differs between the software and the OpenGL renderer: $result"
+step "  $result"
+step "PASS"
