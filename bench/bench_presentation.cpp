@@ -2,8 +2,9 @@
 // driver stands in for the display and its dummy driver for the sound device, so these are the
 // program's own costs; what the X server adds is measured by scripts/measure_game.sh.
 //
-// BM_PresentWindow: one frame's picture into the window's pixels with the menu bar, on the title
-//   screen (0) and in play (1), the frames drawn by the real form in between.
+// BM_PresentWindow: the real form's frame presented in the window with the menu bar: drawn into the
+//   window's own pixels on the title screen (0) and in play (1), or copied from a surface of its
+//   own (2).
 // BM_PresentFullScreen: the software path's pixel work in full screen, at 1920x1080 and 3840x2160,
 //   for successive frames (only the tiles that changed) and for whole pictures; BM_StretchBySdl is
 //   what SDL's software renderer did instead: convert, clear the screen, stretch to the letterbox.
@@ -31,6 +32,7 @@ namespace {
 using TSurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
 
 void WithoutDisplayOrSound() {
+    // SDL's offscreen driver, whatever display the benchmark was started on.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("SDL_RENDER_DRIVER");
@@ -52,33 +54,66 @@ void Begin(THeadlessGame& game, bool fullScreen, bool play) {
     }
     game.Frames(50);
 }
-void NextFrame(THeadlessGame& game) {
-    if (game.F().SpawnClock > 90) game.F().SpawnClock = 60;  // the first stretch of play, the ship alive
-    game.Frame();
+
+// The real program on SDL's offscreen driver, a folder of its own for HiScore.tab.
+struct TOffscreenGame {
+    explicit TOffscreenGame(const std::filesystem::path& folder) {
+        WithoutDisplayOrSound();
+        Application.Title = "Velkaron1";
+        Sdl = std::make_unique<sdl::TSdlApplication>(Application, TMainForm::Caption);
+        Sdl->Screen.Show();
+        Sdl->Library.StartPads();
+        TPlatform platform = Sdl->Platform();
+        platform.WorkingDirectory = folder;
+        platform.RandomSeed = 7;
+        Form = std::make_unique<TMainForm>(Application, platform);
+        Form->Show();
+    }
+    ~TOffscreenGame() {
+        Form.reset();
+        Application.Window = nullptr;
+        Sdl.reset();
+    }
+    void Frame() { Form->DXTimer.OnTimer(0); }
+
+    TApplication Application;
+    std::unique_ptr<sdl::TSdlApplication> Sdl;
+    std::unique_ptr<TMainForm> Form;
+};
+
+std::filesystem::path BenchFolder() {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velkaron-bench-window";
+    std::filesystem::create_directories(folder);
+    return folder;
 }
 
+// Argument 0: the title screen, drawn into the window's own pixels as the game draws it; 1: play,
+// likewise; 2: the title screen from a surface of its own, copied into the window.
 void BM_PresentWindow(benchmark::State& state) {
-    WithoutDisplayOrSound();
-    SDL_Init(SDL_INIT_VIDEO);
+    const std::filesystem::path folder = BenchFolder();
     {
-        sdl::TSdlScreen screen("velkaron-bench", PlayfieldWidth, PlayfieldHeight,
-                               {"software", "benchmark"});
-        screen.Show();
-        THeadlessGame game(FrameSource(false));
-        Begin(game, false, state.range(0) != 0);
+        TOffscreenGame game(folder);
+        if (state.range(0) == 1) game.Form->KeyPress(vk::Enter);
+        for (int i = 0; i < 50; ++i)
+            game.Frame();
+        SDL_Surface* back = game.Form->DXDraw.Surface();
+        TSurfacePtr own(SDL_CreateRGBSurfaceWithFormat(0, back->w, back->h, 32, back->format->format),
+                        &SDL_FreeSurface);
         TFrameSamples samples;
         for (auto _ : state) {
-            NextFrame(game);
-            samples.Time(state, [&] {
-                screen.SetPicture(game.F().DXDraw.Surface());
-                screen.Render();
-            });
+            game.Frame();  // drawn and presented; the same picture goes again, timed
+            SDL_Surface* picture = back;
+            if (state.range(0) == 2) {
+                SDL_BlitSurface(back, nullptr, own.get(), nullptr);
+                picture = own.get();
+            }
+            samples.Time(state, [&] { game.Sdl->Display.Present(picture); });
         }
         ReportFrameFigures(state, samples, 0);
     }
-    SDL_Quit();
+    std::filesystem::remove_all(folder);
 }
-BENCHMARK(BM_PresentWindow)->Arg(0)->Arg(1)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentWindow)->Arg(0)->Arg(1)->Arg(2)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Arguments: screen width, height; 1 for successive frames, 0 for whole pictures.
 void BM_PresentFullScreen(benchmark::State& state) {
@@ -144,28 +179,15 @@ BENCHMARK(BM_StretchBySdl)
     ->Unit(benchmark::kMicrosecond);
 
 void BM_StartUpToFirstFrame(benchmark::State& state) {
-    WithoutDisplayOrSound();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "velkaron-bench-start";
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = BenchFolder();
     TFrameSamples samples;
     for (auto _ : state) {
-        TApplication application;
-        application.Title = "Velkaron1";
-        std::unique_ptr<sdl::TSdlApplication> sdl;
-        std::unique_ptr<TMainForm> form;
+        std::unique_ptr<TOffscreenGame> game;
         samples.Time(state, [&] {
-            sdl = std::make_unique<sdl::TSdlApplication>(application, TMainForm::Caption);
-            sdl->Screen.Show();
-            sdl->Library.StartPads();
-            TPlatform platform = sdl->Platform();
-            platform.WorkingDirectory = folder;
-            form = std::make_unique<TMainForm>(application, platform);
-            form->Show();
-            form->DXTimer.OnTimer(0);  // the first frame, drawn and presented
+            game = std::make_unique<TOffscreenGame>(folder);
+            game->Frame();  // the first frame, drawn and presented
         });
-        form.reset();
-        application.Window = nullptr;
-        sdl.reset();
+        game.reset();
     }
     std::filesystem::remove_all(folder);
     ReportFrameFigures(state, samples, 0);

@@ -25,7 +25,11 @@ xdotool mousemove 0 0  # the pointer away from the menu bar
 WINDOW=""
 start_game() {  # $1: renderer
     mkdir -p "$WORK/$1"
-    (cd "$WORK/$1" && exec env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="$1" "$BINARY") >"$WORK/game-$1.log" 2>&1 &
+    # Mesa's threads leave a few allocations behind at exit that are the GL driver's, not the game's.
+    local sanitizer=${ASAN_OPTIONS:-}
+    [ "$1" = software ] || sanitizer="$sanitizer:detect_leaks=0"
+    (cd "$WORK/$1" && exec env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="$1" ASAN_OPTIONS="$sanitizer" "$BINARY") \
+        >"$WORK/game-$1.log" 2>&1 &
     GAME_PID=$!
     WINDOW=$(timeout 20 xdotool search --sync --classname velkaron | head -n 1) || true
     [ -n "$WINDOW" ] || fail "no game window within 20 s"
