@@ -35,7 +35,7 @@ void WithoutDisplayOrSound() {
     // SDL's offscreen driver, whatever display the benchmark was started on.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    unsetenv("SDL_RENDER_DRIVER");
+    setenv("SDL_RENDER_DRIVER", "software", 1);  // the path measured here, whatever the machine has
 }
 
 // The game's frames as it draws them: the title screen, or play with the ship firing.

@@ -18,7 +18,7 @@ namespace velkaron::sdl {
 
 class TPictureScaler {
 public:
-    static constexpr int TileWidth = 32, TileHeight = 16;  // in picture pixels
+    static constexpr int TileWidth = 16, TileHeight = 8;  // in picture pixels
 
     // The pictures the game draws (16-bit in full screen, 32-bit in a window) into a 32-bit window.
     // Anything else goes through SDL's own converter.
