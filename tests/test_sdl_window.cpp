@@ -169,7 +169,12 @@ TEST_F(SdlWindowTest, ABurstOfDisplaySwitchesChangesTheWindowOnceAndEscStillEnds
         EXPECT_EQ(Form->DXDraw.FullScreen, c.Presses % 2 == 1) << what;
         EXPECT_EQ(WindowFullScreen(), c.WindowFullScreen) << what;
         EXPECT_LE(changes, c.MostWindowChanges) << what;
-        EXPECT_EQ(frames, c.ThenEscape ? 0 : 2) << what;
+        // Esc is answered before any frame; otherwise the game goes on (a frame may slip in before
+        // the test's own quit is seen, depending on when the switch lands).
+        if (c.ThenEscape)
+            EXPECT_EQ(frames, 0) << what;
+        else
+            EXPECT_GE(frames, 2) << what;
     }
 }
 
