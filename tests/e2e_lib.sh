@@ -49,15 +49,15 @@ start_xvfb() {
 
 key() { xdotool key --clearmodifiers "$@"; }
 
-# The game must end by itself within 10 s of what was sent ($2) with status 0. $1: a prefix for
-# failures.
+# The game must end by itself within $3 seconds (10 unless given) of what was sent ($2) with status
+# 0. $1: a prefix for failures.
 wait_for_clean_end() {
-    local waited=0
-    while kill -0 "$GAME_PID" 2>/dev/null && [ "$waited" -lt 100 ]; do
+    local seconds=${3:-10} waited=0
+    while kill -0 "$GAME_PID" 2>/dev/null && [ "$waited" -lt $((seconds * 10)) ]; do
         sleep 0.1
         waited=$((waited + 1))
     done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "$1the game did not end within 10 s of $2"
+    kill -0 "$GAME_PID" 2>/dev/null && fail "$1the game did not end within $seconds s of $2"
     local code=0
     wait "$GAME_PID" || code=$?
     GAME_PID=""

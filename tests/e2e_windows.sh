@@ -122,16 +122,7 @@ shot() {  # $1: name; the whole screen to BUILDDIR/e2e-windows-$1.png
 # Esc ends the game with status 0 within 2 s.
 quit_quickly() {
     key Escape
-    local waited=0
-    while kill -0 "$GAME_PID" 2>/dev/null && [ "$waited" -lt 20 ]; do
-        sleep 0.1
-        waited=$((waited + 1))
-    done
-    kill -0 "$GAME_PID" 2>/dev/null && fail "$1: the game did not end within 2 s of Esc"
-    local code=0
-    wait "$GAME_PID" || code=$?
-    GAME_PID=""
-    [ "$code" -eq 0 ] || fail "$1: the game ended with status $code"
+    wait_for_clean_end "$1: " Esc 2
 }
 
 # --- First run in the fresh folder.
