@@ -12,6 +12,5 @@ if [ "${1:-}" = --web ]; then
     exec python3 -m http.server "$port" --bind 127.0.0.1 --directory build/web
 fi
 install_missing $BUILD_PACKAGES
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKARON_TESTS=OFF >/dev/null
-cmake --build build/release --target velkaron
+scripts/build-release.sh velkaron
 exec build/release/velkaron "$@"

@@ -13,6 +13,8 @@ if [ "$web" != OFF ]; then
     command -v npm >/dev/null || install_missing npm
     ./package-web.sh
 fi
+# The Release build as run.sh makes it, SDL linked in, for the end-to-end test that plays it.
+VELKARON_STATIC_SDL=${VELKARON_STATIC_SDL:-ON} scripts/build-release.sh velkaron
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKARON_SANITIZE=ON -DVELKARON_WERROR=ON -DVELKARON_WEB="$web" >/dev/null
 cmake --build build/test
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"

@@ -1,8 +1,14 @@
-# The third-party libraries of the Windows and browser builds, built from Debian's own source packages
-# (the same versions Debian 12 ships for Linux), static, once per target, into build/deps/<target>/prefix.
+# The third-party libraries of the Windows and browser builds, and of the Linux release build, built
+# from Debian's own source packages (the same versions Debian 12 ships for Linux), static, once per
+# target, into build/deps/<target>/prefix.
+#
+# On Linux only SDL's own libraries are built: SDL2 loads the video and audio back end in use at run
+# time instead of linking every one, SDL2_mixer knows WAV only, and SDL2_ttf shapes with the system's
+# FreeType and HarfBuzz, which fontconfig has loaded anyway. That spares the game some 50 shared
+# libraries at start.
 #
 # Build them (run by scripts/build-deps.sh, which sets up the toolchain's environment):
-#   cmake -DDEPS_TARGET=windows|web [-DDEPS_DIR=build/deps] -P cmake/DebianDeps.cmake
+#   cmake -DDEPS_TARGET=linux|windows|web [-DDEPS_DIR=build/deps] -P cmake/DebianDeps.cmake
 # Each library has a stamp keyed by its version, its switches and the compiler; a library whose key
 # is unchanged is not rebuilt, and sources already unpacked are not fetched again.
 #
@@ -19,16 +25,21 @@ set(DEBIAN_DEPS_PINS
   libsdl2-mixer=2.6.2+dfsg-2
   imgui=1.86+ds-1)
 
-# In build order: name, source package, then the switches.
+# In build order: name, source package, then the switches (DEBIAN_DEPS_<name>_<target>_ARGS adds to
+# them for one target).
 set(DEBIAN_DEPS_LIBRARIES SDL2 FreeType SDL2_ttf SDL2_mixer imgui)
+set(DEBIAN_DEPS_linux_LIBRARIES SDL2 SDL2_ttf SDL2_mixer imgui)
 set(DEBIAN_DEPS_SDL2_PACKAGE libsdl2)
 set(DEBIAN_DEPS_SDL2_ARGS -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF)
 set(DEBIAN_DEPS_FreeType_PACKAGE freetype)
 set(DEBIAN_DEPS_FreeType_ARGS -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON)
 set(DEBIAN_DEPS_SDL2_ttf_PACKAGE libsdl2-ttf)
-set(DEBIAN_DEPS_SDL2_ttf_ARGS -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF
-  -DSDL2TTF_HARFBUZZ=OFF)
+set(DEBIAN_DEPS_SDL2_ttf_ARGS -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF)
+set(DEBIAN_DEPS_SDL2_ttf_windows_ARGS -DSDL2TTF_HARFBUZZ=OFF)
+set(DEBIAN_DEPS_SDL2_ttf_web_ARGS -DSDL2TTF_HARFBUZZ=OFF)
+# Shaped as Debian's own SDL2_ttf shapes, so text looks the same as with the packaged library.
+set(DEBIAN_DEPS_SDL2_ttf_linux_ARGS -DSDL2TTF_HARFBUZZ=ON)
 set(DEBIAN_DEPS_SDL2_mixer_PACKAGE libsdl2-mixer)
 # WAV only: every other decoder off, so nothing else is pulled in.
 set(DEBIAN_DEPS_SDL2_mixer_ARGS -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF
@@ -81,8 +92,11 @@ endif()
 # ---- Script mode: fetch and build -------------------------------------------------------------
 
 get_filename_component(repo "${DEBIAN_DEPS_MODULE_DIR}/.." ABSOLUTE)
-if(NOT DEPS_TARGET MATCHES "^(windows|web)$")
-  message(FATAL_ERROR "DebianDeps: set -DDEPS_TARGET=windows or -DDEPS_TARGET=web")
+if(NOT DEPS_TARGET MATCHES "^(linux|windows|web)$")
+  message(FATAL_ERROR "DebianDeps: set -DDEPS_TARGET=linux, windows or web")
+endif()
+if(DEFINED DEBIAN_DEPS_${DEPS_TARGET}_LIBRARIES)
+  set(DEBIAN_DEPS_LIBRARIES ${DEBIAN_DEPS_${DEPS_TARGET}_LIBRARIES})
 endif()
 if(NOT DEPS_DIR)
   set(DEPS_DIR "${repo}/build/deps")
@@ -127,6 +141,10 @@ if(DEPS_TARGET STREQUAL "windows")
   list(APPEND common_args "-DCMAKE_TOOLCHAIN_FILE=${toolchain}" "-DVELKARON_DEPS_PREFIX=${prefix}")
   file(SHA256 "${toolchain}" toolchain_id)
   set(compiler x86_64-w64-mingw32-g++-posix)
+elseif(DEPS_TARGET STREQUAL "linux")
+  set(launcher)
+  set(toolchain_id "native")
+  set(compiler c++)
 else()
   if(NOT DEFINED ENV{EM_CACHE})
     message(FATAL_ERROR "DebianDeps: EM_CACHE is not set; run scripts/build-deps.sh web")
@@ -172,7 +190,7 @@ foreach(name IN LISTS DEBIAN_DEPS_LIBRARIES)
   set(package "${DEBIAN_DEPS_${name}_PACKAGE}")
   set(version "${version_${package}}")
   set(tree "${tree_${package}}")
-  set(args ${DEBIAN_DEPS_${name}_ARGS})
+  set(args ${DEBIAN_DEPS_${name}_ARGS} ${DEBIAN_DEPS_${name}_${DEPS_TARGET}_ARGS})
   set(source_dir "${tree}")
   set(recipe "")
   if(name STREQUAL "imgui")
@@ -201,7 +219,7 @@ foreach(name IN LISTS DEBIAN_DEPS_LIBRARIES)
     endforeach()
   endif()
   if(old_key STREQUAL key)
-    message(STATUS "${DEPS_TARGET}: ${name} ${version} is up to date")
+    message(VERBOSE "${DEPS_TARGET}: ${name} ${version} is up to date")
   else()
     message(STATUS "${DEPS_TARGET}: building ${name} ${version}")
     string(TIMESTAMP started "%s")
@@ -235,4 +253,4 @@ file(WRITE "${prefix}/share/licenses/licenses.txt.new" "${license_list}")
 file(COPY_FILE "${prefix}/share/licenses/licenses.txt.new" "${prefix}/share/licenses/licenses.txt"
   ONLY_IF_DIFFERENT)
 file(REMOVE "${prefix}/share/licenses/licenses.txt.new")
-message(STATUS "${DEPS_TARGET}: libraries in ${prefix}")
+message(VERBOSE "${DEPS_TARGET}: libraries in ${prefix}")

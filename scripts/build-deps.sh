@@ -7,8 +7,8 @@
 # Needs: dpkg-dev, cmake, ninja-build, and g++-mingw-w64-x86-64-posix (windows) or emscripten (web).
 set -eu
 case ${1:-} in
-    windows | web) target=$1 ;;
-    *) echo "usage: $0 windows|web [DEPS_DIR]" >&2; exit 2 ;;
+    linux | windows | web) target=$1 ;;
+    *) echo "usage: $0 linux|windows|web [DEPS_DIR]" >&2; exit 2 ;;
 esac
 repo=$(cd "$(dirname "$0")/.." && pwd)
 deps=${2:-$repo/build/deps}

@@ -1,5 +1,5 @@
 # Installs the Debian packages that are missing; quiet when none is. Sourced by run.sh and test.sh.
-BUILD_PACKAGES="cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
+BUILD_PACKAGES="cmake ninja-build g++ pkg-config dpkg-dev libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
 fonts-dejavu-core fonts-liberation2 libimgui-dev libstb-dev"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick desktop-file-utils appstream
 libgl1-mesa-dri"
