@@ -2,16 +2,22 @@
 // picture goes, which sound copy a mixer channel plays, menu captions and the name field's limit.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/DXInput.h"
 #include "platform/headless/Headless.h"
 #include "platform/sdl/ChannelCopies.h"
+#include "platform/sdl/ComposeCache.h"
 #include "platform/sdl/HeldKeys.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/MenuText.h"
+#include "support/TestSupport.h"
 
 namespace velkaron::sdl {
 namespace {
@@ -288,6 +294,53 @@ TEST(SdlMenuText, MessagesWrapAtSpaces) {
     EXPECT_EQ(WrapAtSpaces("a verylongword b", 7.0f, width), "a\nverylongword\nb");
     EXPECT_EQ(WrapAtSpaces("one\ntwo three", 20.0f, width), "one\ntwo three");
     EXPECT_EQ(WrapAtSpaces("< x >< tarin.vesk@example >", 12.0f, width), "< x ><\ntarin.vesk@example\n>");
+}
+
+TEST(ComposeCache, XlibGetsTheGameFolderOnlyWhereItWouldCacheNothingElse) {
+    struct Case {
+        const char* ComposeCache;
+        const char* Home;
+        const char* CacheHome;
+        bool Privileged;
+        std::string Folder;
+    };
+    const Case cases[] = {
+        {nullptr, "/home/ann", nullptr, false, "/home/ann/.cache/velkaron/compose"},
+        {nullptr, "/home/ann", "", false, "/home/ann/.cache/velkaron/compose"},
+        {nullptr, "/home/ann", "/var/tmp/ann", false, "/var/tmp/ann/velkaron/compose"},
+        {nullptr, "/home/ann", "cache", false, "/home/ann/.cache/velkaron/compose"},
+        {"/home/ann/x", "/home/ann", nullptr, false, ""},
+        {nullptr, "/home/ann", nullptr, true, ""},
+        {nullptr, nullptr, "/var/tmp/ann", false, ""},
+        {nullptr, "relative", nullptr, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ComposeCacheFolder(c.ComposeCache, c.Home, c.CacheHome, c.Privileged), c.Folder)
+            << (c.Home ? c.Home : "no home") << " " << (c.CacheHome ? c.CacheHome : "no cache home");
+}
+
+TEST(ComposeCache, FolderIsMadePrivateAndNamedOnceOrNotAtAll) {
+    test::TTempDir dir;
+    test::AsUnprivilegedUser(dir.Path(), [&] {
+        const std::filesystem::path home = dir.Path();
+        setenv("HOME", home.c_str(), 1);
+        unsetenv("XDG_CACHE_HOME");
+        unsetenv("XCOMPOSECACHE");
+        UseComposeCache();
+        const std::string folder = (home / ".cache/velkaron/compose").string();
+        ASSERT_NE(std::getenv("XCOMPOSECACHE"), nullptr);
+        EXPECT_EQ(std::getenv("XCOMPOSECACHE"), folder);
+        struct stat made{};
+        ASSERT_EQ(stat(folder.c_str(), &made), 0);
+        EXPECT_EQ(made.st_mode & 0777, 0700u);
+
+        // Where the folder cannot be made, nothing is named.
+        unsetenv("XCOMPOSECACHE");
+        setenv("XDG_CACHE_HOME", (home / "locked").c_str(), 1);
+        ASSERT_EQ(mkdir((home / "locked").c_str(), 0500), 0);
+        UseComposeCache();
+        EXPECT_EQ(std::getenv("XCOMPOSECACHE"), nullptr);
+    });
 }
 
 }  // namespace

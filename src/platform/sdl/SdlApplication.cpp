@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/Desktop.h"
+#include "platform/sdl/ComposeCache.h"
 #include "platform/sdl/EventWait.h"
 #include "platform/sdl/KeyMap.h"
 
@@ -34,6 +35,7 @@ TSdlLibrary::TSdlLibrary() {
     const std::string drivers = DesktopVideoDrivers();
     if (!drivers.empty()) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_DEFAULT);
     Renderer.Start();
+    UseComposeCache();
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         throw std::runtime_error(std::string("cannot open a window (") + SDL_GetError() + ")");
 }
