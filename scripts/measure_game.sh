@@ -17,7 +17,7 @@
 #
 # Usage: scripts/measure_game.sh [--game NAME=COMMAND]... [--no-peers] [--starts N] [--seconds N]
 #                                [--fullscreen "1920x1080 3840x2160"] [--long MINUTES] [--display N]
-#                                [--startup-only] [--out DIR] [--screenshot FILE] [--shot-after N]
+#                                [--startup-only] [--out DIR] [--screenshot FILE] [--shot-after N] [--as-root]
 #   --game        a Velkaron build to measure, as a name and a command line (environment settings
 #                 first, as env takes them: "opengl=SDL_RENDER_DRIVER=opengl build/release/velkaron");
 #                 repeatable; default "Velkaron=build/release/velkaron"
@@ -26,6 +26,8 @@
 #   --display     the first X display number to use (the next ones follow); default: Xvfb picks
 #   --out         keeps logs, pictures and the tables (tables.md) there
 #   --screenshot  also saves the first game's window after --shot-after (8) seconds of play
+#   --as-root     run as root the programs that the script, run as root, would otherwise run as the
+#                 unprivileged user nobody (65534)
 # Needs Xvfb, xdotool, python3 (ctypes over libX11), and ImageMagick for --screenshot.
 set -euo pipefail
 
@@ -40,6 +42,7 @@ DISPLAY_BASE=""
 OUT=""
 SCREENSHOT=""
 SHOT_AFTER=8
+AS_ROOT=0
 while [ $# -gt 0 ]; do
     case "$1" in
         --game) GAMES+=("$2"); shift 2 ;;
@@ -53,16 +56,21 @@ while [ $# -gt 0 ]; do
         --out) OUT=$(readlink -f "$2"); shift 2 ;;
         --screenshot) SCREENSHOT=$(readlink -f "$2"); shift 2 ;;
         --shot-after) SHOT_AFTER=$2; shift 2 ;;
+        --as-root) AS_ROOT=1; shift ;;
         -h | --help) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         *) echo "measure_game: unknown argument $1" >&2; exit 2 ;;
     esac
 done
 [ ${#GAMES[@]} -gt 0 ] || GAMES=("Velkaron=build/release/velkaron")
+# Players are not root, and some libraries act differently for root (Xlib keeps no Compose cache).
+PLAYER_UID=""
+[ "$(id -u)" != 0 ] || [ "$AS_ROOT" = 1 ] || PLAYER_UID=65534
 for tool in Xvfb xdotool python3; do
     command -v "$tool" >/dev/null || { echo "measure_game: $tool is not installed" >&2; exit 2; }
 done
 
 WORK=$(mktemp -d)
+[ -z "$PLAYER_UID" ] || chmod 755 "$WORK"  # the player's homes are inside
 [ -z "$OUT" ] || mkdir -p "$OUT"
 say() { echo "measure_game: $*" >&2; }
 CLK_TCK=$(getconf CLK_TCK)
@@ -208,8 +216,12 @@ while command and "=" in command[0] and not command[0].startswith("/"):
     env[key] = value
 log = open(os.path.join(home, "stderr.log"), "w")
 started = time.monotonic()
+player = {}
+if os.environ.get("MEASURE_UID"):
+    uid = int(os.environ["MEASURE_UID"])
+    player = dict(user=uid, group=uid, extra_groups=[])
 game = subprocess.Popen(command, cwd=home, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
-                        start_new_session=True)
+                        start_new_session=True, **player)
 fd = x11.XConnectionNumber(display)
 event = XEvent()
 window, map_ms = None, None
@@ -263,17 +275,22 @@ frame = f"{frame_ms:.1f}" if frame_ms is not None else "-"
 print(f"{game.pid} {window} {map_ms:.1f} {frame}")
 EOF
 
-HOME_COUNT=0
+# Each program keeps one home over all its runs, as on a player's machine: what a first start
+# leaves behind (settings, caches) serves the later ones.
 launch() {  # $1 mode (startup|run), $2 program index, $3 display; sets PID WINDOW MAP_MS FRAME_MS
-    local home=$WORK/home-$((HOME_COUNT += 1)) kind=${KINDS[$2]} extra=()
-    mkdir -p "$home"
-    case $kind in
-        kobo) mkdir -p "$home/scores"; extra=(-scores "$home/scores") ;;
-        chromium) printf 'gameSkillBase 0.2\n' >"$home/.chromium-bsu" ;;  # easiest: play is not cut short
-    esac
+    local home=$WORK/home-$2 kind=${KINDS[$2]} extra=()
+    if [ ! -d "$home" ]; then
+        mkdir -p "$home"
+        case $kind in
+            kobo) mkdir -p "$home/scores" ;;
+            chromium) printf 'gameSkillBase 0.2\n' >"$home/.chromium-bsu" ;;  # easiest: play is not cut short
+        esac
+        [ -z "$PLAYER_UID" ] || chown -R "$PLAYER_UID:$PLAYER_UID" "$home"
+    fi
+    [ "$kind" != kobo ] || extra=(-scores "$home/scores")
     local line
     # shellcheck disable=SC2086
-    line=$(DISPLAY=$3 python3 "$WORK/launch.py" "$1" "$kind" "$home" ${COMMANDS[$2]} "${extra[@]}") ||
+    line=$(DISPLAY=$3 MEASURE_UID=$PLAYER_UID python3 "$WORK/launch.py" "$1" "$kind" "$home" ${COMMANDS[$2]} "${extra[@]}") ||
         { say "${NAMES[$2]} did not start: $(cat "$home/stderr.log" 2>/dev/null)"; exit 1; }
     read -r PID WINDOW MAP_MS FRAME_MS <<<"$line"
     LAST_HOME=$home
