@@ -114,7 +114,7 @@ start_xvfb() {  # $1 screen size; prints "PID DISPLAY"
         pid=$!
         for _ in $(seq 100); do [ -S "/tmp/.X11-unix/X$number" ] && break; sleep 0.05; done
     else
-        fifo=$WORK/displayfd-${#XVFB_PIDS[@]}
+        fifo=$WORK/displayfd-$((FIFO_COUNT += 1))
         mkfifo "$fifo"
         Xvfb -displayfd 3 -screen 0 "$1x24" -br -nolisten tcp 3>"$fifo" >"$WORK/xvfb-${#XVFB_PIDS[@]}.log" 2>&1 &
         pid=$!
