@@ -94,7 +94,7 @@ fi
 COUNT=${#NAMES[@]}
 
 # --- X servers, one per program, each on a display of its own.
-XVFB_PIDS=() XVFB_DISPLAYS=()
+XVFB_PIDS=() XVFB_DISPLAYS=() FIFO_COUNT=0
 GAME_PID=""
 cleanup() {
     stop_game
