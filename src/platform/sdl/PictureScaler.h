@@ -148,6 +148,7 @@ private:
         Rows = Positions(picture.h, target.h);
         ColumnStart = Starts(Columns, picture.w);
         RowStart = Starts(Rows, picture.h);
+        Factor = WholeFactor(target);
         return false;
     }
 
@@ -231,7 +232,9 @@ private:
             auto* to = reinterpret_cast<std::uint32_t*>(out);
             if (Sixteen) {
                 const auto* from = reinterpret_cast<const std::uint16_t*>(in);
-                if (sameWidth)
+                if (Factor > 1)  // each picture pixel converted once, stored side by side
+                    Widen(from, to, ox0, ox1);
+                else if (sameWidth)
                     for (int x = ox0; x < ox1; ++x)
                         to[x - ox0] = Convert(from[x]);
                 else
@@ -250,7 +253,32 @@ private:
         }
     }
 
+    // Output columns ox0..ox1 of a picture row shown Factor times as wide; ox0 and ox1 are multiples
+    // of Factor, as the whole tiles of an area are.
+    void Widen(const std::uint16_t* from, std::uint32_t* to, int ox0, int ox1) const {
+        const int k = Factor;
+        for (int px = ox0 / k, end = ox1 / k; px < end; ++px, to += k) {
+            const std::uint32_t c = Convert(from[px]);
+            for (int j = 0; j < k; ++j)
+                to[j] = c;
+        }
+    }
+
+    // The whole number the picture is scaled by when every output pixel shows picture pixel
+    // (x / n, y / n), as SDL's stretch picks them; 0 otherwise.
+    int WholeFactor(const SDL_Rect& target) const {
+        if (target.w % PictureW != 0 || target.w / PictureW != target.h / PictureH || target.h % PictureH != 0)
+            return 0;
+        const int n = target.w / PictureW;
+        for (std::size_t i = 0; i < Columns.size(); ++i)
+            if (Columns[i] != static_cast<int>(i) / n) return 0;
+        for (std::size_t i = 0; i < Rows.size(); ++i)
+            if (Rows[i] != static_cast<int>(i) / n) return 0;
+        return n;
+    }
+
     bool Sixteen = false;
+    int Factor = 0;
     std::uint32_t Opaque = 0;
     bool TablesBuilt = false;
     std::uint32_t TablesFormat = 0;
