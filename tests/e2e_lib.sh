@@ -49,6 +49,21 @@ start_xvfb() {
 
 key() { xdotool key --clearmodifiers "$@"; }
 
+# The game's window into WINDOW, found by its class: a UTF-8 title is a property xdotool's name
+# search cannot read in a UTF-8 locale. $1: a prefix for the failure.
+find_game_window() {
+    WINDOW=$(timeout 20 xdotool search --sync --classname velkaron | head -n 1) || true
+    [ -n "$WINDOW" ] || fail "${1:-}no game window within 20 s"
+}
+
+alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended unexpectedly ($1)"; }
+
+size_is() {  # $1 width, $2 height, $3 what
+    local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] || fail "$3: window is ${WIDTH}x${HEIGHT}, not ${1}x${2}"
+}
+
 # The game must end by itself within $3 seconds (10 unless given) of what was sent ($2) with status
 # 0. $1: a prefix for failures.
 wait_for_clean_end() {

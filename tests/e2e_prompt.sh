@@ -27,12 +27,9 @@ mkdir -p "$WORK/game"
 
 (cd "$WORK/game" && exec env SDL_AUDIODRIVER=dummy "$BINARY") >"$WORK/game.log" 2>&1 &
 GAME_PID=$!
-WINDOW=$(timeout 20 xdotool search --sync --classname velkaron | head -n 1) || true
-[ -n "$WINDOW" ] || fail "no game window within 20 s"
+find_game_window
 timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 sleep 0.5
-
-alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended unexpectedly ($1)"; }
 
 # The prompt is up when the middle of the window shows the box's grey.
 prompt_open() {

@@ -31,16 +31,9 @@ start_game() {  # $1: renderer
     (cd "$WORK/$1" && exec env SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER="$1" ASAN_OPTIONS="$sanitizer" "$BINARY") \
         >"$WORK/game-$1.log" 2>&1 &
     GAME_PID=$!
-    WINDOW=$(timeout 20 xdotool search --sync --classname velkaron | head -n 1) || true
-    [ -n "$WINDOW" ] || fail "no game window within 20 s"
+    find_game_window
     timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     sleep 1
-}
-alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended unexpectedly ($1)"; }
-size_is() {  # $1 width, $2 height, $3 what
-    local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
-    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] || fail "$3: window is ${WIDTH}x${HEIGHT}, not ${1}x${2}"
 }
 window_shot() {  # $1: file; the window's client area only
     local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""

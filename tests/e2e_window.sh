@@ -36,10 +36,8 @@ start_game() {  # $1: run name, then any VARIABLE=value for the game's environme
     mkdir -p "$dir"
     (cd "$dir" && exec env SDL_AUDIODRIVER=dummy "${@:2}" "$BINARY") >"$WORK/game-$1.log" 2>&1 &
     GAME_PID=$!
-    # The title is a UTF-8 property in a UTF-8 locale, which xdotool's name search cannot read;
-    # the window is found by its class and its caption read back.
-    WINDOW=$(timeout 20 xdotool search --sync --classname velkaron | head -n 1) || true
-    [ -n "$WINDOW" ] || fail "no game window within 20 s"
+    # Found by its class, so the caption is read back.
+    find_game_window
     local name
     name=$(xdotool getwindowname "$WINDOW")
     [ "$name" = "$CAPTION" ] || fail "caption is '$name', not '$CAPTION'"
@@ -47,13 +45,6 @@ start_game() {  # $1: run name, then any VARIABLE=value for the game's environme
     sleep 0.5
 }
 
-alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended unexpectedly ($1)"; }
-
-size_is() {  # $1 width, $2 height, $3 what
-    local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
-    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] || fail "$3: window is ${WIDTH}x${HEIGHT}, not ${1}x${2}"
-}
 
 shot() {  # $1: file name in BUILDDIR
     import -window root "$BUILDDIR/$1"

@@ -115,7 +115,6 @@ start_game() {  # $1: run name
     timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
     sleep 1
 }
-alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended unexpectedly ($1)"; }
 shot() {  # $1: name; the whole screen to BUILDDIR/e2e-windows-$1.png
     import -window root "$BUILDDIR/e2e-windows-$1.png"
 }
@@ -173,20 +172,19 @@ shots_in_column() {  # $1 screenshot
     convert "$1" -crop "16x300+$((WIN_X + 308))+$((WIN_Y + MENU_BAR + 80))" +repage -colorspace HSL \
         -fx "(u.r > 0.5 && u.r < 0.6 && u.g > 0.4 && u.b > 0.2 && u.b < 0.85) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
 }
-before=0
-for i in 1 2 3; do
-    shot "nofire-$i"
-    before=$((before + $(shots_in_column "$BUILDDIR/e2e-windows-nofire-$i.png")))
-    sleep 0.15
-done
+shots_in_three() {  # $1: name; three screenshots 0.15 s apart, their shot pixels summed
+    local total=0 i
+    for i in 1 2 3; do
+        shot "$1-$i"
+        total=$((total + $(shots_in_column "$BUILDDIR/e2e-windows-$1-$i.png")))
+        sleep 0.15
+    done
+    echo "$total"
+}
+before=$(shots_in_three nofire)
 xdotool keydown space
 sleep 0.3
-during=0
-for i in 1 2 3; do
-    shot "fire-$i"
-    during=$((during + $(shots_in_column "$BUILDDIR/e2e-windows-fire-$i.png")))
-    sleep 0.15
-done
+during=$(shots_in_three fire)
 xdotool keyup space
 [ "$during" -gt $((before + 30)) ] || fail "Space fired no shots ($during light blue pixels above the ship, $before before)"
 step "  Space fires: $during light blue pixels above the ship, $before before"

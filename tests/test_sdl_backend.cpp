@@ -17,6 +17,7 @@
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/MenuText.h"
+#include "support/SdlEvents.h"
 #include "support/TestSupport.h"
 
 namespace velkaron::sdl {
@@ -138,20 +139,8 @@ TEST(SdlLetterbox, AResizedWindowShowsTheSamePlayfieldScaled) {
     }
 }
 
-SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    event.key.repeat = repeat ? 1 : 0;
-    return event;
-}
-
-SDL_Event TextEvent(const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-    return event;
-}
+using test::KeyEvent;
+using test::TextEvent;
 
 TEST(SdlHeldKeys, AKeyHeldFromTheGameActsInThePromptOnlyAfterItsRelease) {
     THeldKeys held;

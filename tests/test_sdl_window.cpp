@@ -13,6 +13,7 @@
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/SdlApplication.h"
 #include "shell/MainForm.h"
+#include "support/SdlEvents.h"
 #include "support/TestSupport.h"
 
 namespace velkaron::sdl {
@@ -88,45 +89,31 @@ void Push(const SDL_Event& event) {
     SDL_PushEvent(&copy);
 }
 
-SDL_Event Key(Uint32 type, SDL_Scancode scancode, bool repeat = false) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    event.key.repeat = repeat ? 1 : 0;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    return event;
-}
-
-SDL_Event Text(const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-    return event;
-}
+using test::KeyEvent;
+using test::TextEvent;
 
 TEST_F(SdlWindowTest, TheNamePromptIgnoresAKeyHeldFromTheGameUntilItIsLetGo) {
     // Space was held through the death: its repeats are still queued as the prompt opens.
     for (int i = 0; i < 5; ++i) {
-        Push(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
-        Push(Text(" "));
+        Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
+        Push(TextEvent(" "));
     }
     // After the prompt opened: Space let go, a name typed, Enter.
     const SDL_TimerID typing = SDL_AddTimer(
         150,
         [](Uint32, void*) -> Uint32 {
-            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
-            Push(Text(" "));
-            Push(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
+            Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
+            Push(TextEvent(" "));
+            Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE));
             for (const char* letter : {"A", "c", "e"}) {
-                Push(Key(SDL_KEYDOWN, SDL_GetScancodeFromName(letter)));
-                Push(Text(letter));
-                Push(Key(SDL_KEYUP, SDL_GetScancodeFromName(letter)));
+                Push(KeyEvent(SDL_KEYDOWN, SDL_GetScancodeFromName(letter)));
+                Push(TextEvent(letter));
+                Push(KeyEvent(SDL_KEYUP, SDL_GetScancodeFromName(letter)));
             }
-            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
-            Push(Text(" "));
-            Push(Key(SDL_KEYUP, SDL_SCANCODE_SPACE));
-            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+            Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+            Push(TextEvent(" "));
+            Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE));
+            Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
             return 0;
         },
         nullptr);
@@ -156,10 +143,10 @@ TEST_F(SdlWindowTest, ABurstOfDisplaySwitchesChangesTheWindowOnceAndEscStillEnds
         TearDown();
         SetUp();
         for (int i = 0; i < c.Presses; ++i) {
-            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_F3));
-            Push(Key(SDL_KEYUP, SDL_SCANCODE_F3));
+            Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F3));
+            Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_F3));
         }
-        if (c.ThenEscape) Push(Key(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
+        if (c.ThenEscape) Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_ESCAPE));
         int changes = 0;
         SDL_AddEventWatch(WindowSizeChanges, &changes);
         const int frames = RunFrames(2);
@@ -197,9 +184,9 @@ TEST_F(SdlWindowTest, AHangUpAtTheNamePromptAnswersItAsCancel) {
     const SDL_TimerID typing = SDL_AddTimer(
         150,
         [](Uint32, void*) -> Uint32 {
-            Push(Key(SDL_KEYDOWN, SDL_SCANCODE_A));
-            Push(Text("A"));
-            Push(Key(SDL_KEYUP, SDL_SCANCODE_A));
+            Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
+            Push(TextEvent("A"));
+            Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_A));
             kill(getpid(), SIGHUP);  // to the process, as a terminal sends it
             return 0;
         },
