@@ -110,12 +110,15 @@ def steady_text(first, later):
 software = steady_text(pixels(sys.argv[1]), pixels(sys.argv[2]))
 opengl = steady_text(pixels(sys.argv[3]), pixels(sys.argv[4]))
 both = software.keys() & opengl.keys()
-# A star's faint glow under the edge of a letter tints it a little, differently in each run.
+# A star's faint glow under the edge of a letter tints it a little, differently in each run; a
+# bright one that stays put between the shots can tint an edge pixel or two strongly. A path that
+# draws the text differently differs in thousands.
 tinted = sum(1 for key in both if software[key] != opengl[key])
 unlike = sum(1 for key in both if max(abs(a - b) for a, b in zip(software[key], opengl[key])) > 16)
 print(f"text pixels: software {len(software)}, opengl {len(opengl)}, in both {len(both)}, "
       f"tinted {tinted}, unlike {unlike}")
-if len(both) < 10000 or len(both) < 0.98 * max(len(software), len(opengl)) or unlike or tinted > 0.01 * len(both):
+if (len(both) < 10000 or len(both) < 0.98 * max(len(software), len(opengl)) or unlike > 0.0005 * len(both)
+        or tinted > 0.01 * len(both)):
     sys.exit(1)
 EOF
 result=$(python3 "$WORK/text.py" "$BUILDDIR/e2e-renderer-software.png" "$WORK/software-later.png" \
