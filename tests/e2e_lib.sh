@@ -49,6 +49,25 @@ start_xvfb() {
 
 key() { xdotool key --clearmodifiers "$@"; }
 
+# How many pixels of the screen's area $1 (WxH+X+Y) have the colour $2 (within the fuzz $3, 0 %
+# unless given).
+colour_count() {
+    import -window root -crop "$1" +repage png:- |
+        convert - -fuzz "${3:-0}%" -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:round(mean*w*h)]" info:
+}
+
+# A place inside the game's window as a crop of the screen: $1 WxH, $2 x and $3 y inside the window.
+# The window is looked up each time, as full screen moves it.
+in_window() {
+    local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    echo "$1+$((X + $2))+$((Y + $3))"
+}
+# The Options drop-down's grey under the menu bar (20 pixels high).
+drop_down_open() {
+    [ "$(colour_count "$(in_window 120x40 4 22)" "rgb(242,242,242)")" -gt 1000 ]
+}
+
 # The game's window into WINDOW, found by its class: a UTF-8 title is a property xdotool's name
 # search cannot read in a UTF-8 locale. $1: a prefix for the failure.
 find_game_window() {
@@ -56,12 +75,44 @@ find_game_window() {
     [ -n "$WINDOW" ] || fail "${1:-}no game window within 20 s"
 }
 
+# Runs the command (its arguments after --) every 0.2 s until it succeeds; fails after $1 seconds
+# with $2 as the reason. The game must stay alive meanwhile. Limits are generous: a loaded machine
+# only makes the wait longer, never the answer different.
+wait_until() {
+    local seconds=$1 what=$2 tries=0
+    shift 3
+    until "$@"; do
+        [ -z "$GAME_PID" ] || alive "waiting: $what"
+        tries=$((tries + 1))
+        [ "$tries" -lt $((seconds * 5)) ] || fail "$what: not within $seconds s"
+        sleep 0.2
+    done
+}
+
 alive() { kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended unexpectedly ($1)"; }
 
-size_is() {  # $1 width, $2 height, $3 what
+has_size() {  # $1 width, $2 height: the window is that size now
     local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ] || fail "$3: window is ${WIDTH}x${HEIGHT}, not ${1}x${2}"
+    [ "$WIDTH" = "$1" ] && [ "$HEIGHT" = "$2" ]
+}
+
+size_is() {  # $1 width, $2 height, $3 what
+    has_size "$1" "$2" && return
+    local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    fail "$3: window is ${WIDTH}x${HEIGHT}, not ${1}x${2}"
+}
+
+# The window becomes $1 x $2 within 20 s (a switch of the display takes what the machine gives it).
+becomes_size() {  # $1 width, $2 height, $3 what
+    local tries=0
+    until has_size "$1" "$2"; do
+        alive "$3"
+        tries=$((tries + 1))
+        [ "$tries" -lt 100 ] || size_is "$1" "$2" "$3 (after 20 s)"
+        sleep 0.2
+    done
 }
 
 # The game must end by itself within $3 seconds (10 unless given) of what was sent ($2) with status

@@ -85,7 +85,7 @@ waited=0
 while [ "$(stat -c %s "$WORK/game/HiScore.tab")" -ne 380 ] || [ "$(entry 1 | cut -d' ' -f1)" = "-1" ]; do
     sleep 0.2
     waited=$((waited + 1))
-    [ "$waited" -lt 50 ] || fail "the entry was not saved within 10 s of Enter"
+    [ "$waited" -lt 150 ] || fail "the entry was not saved within 30 s of Enter"
 done
 read -r score length name < <(entry 1)
 step "  rank 1: score $score, name '$name'"

@@ -33,8 +33,12 @@ start_game() {  # $1: renderer
     GAME_PID=$!
     find_game_window
     timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-    sleep 1
 }
+captions_drawn() {  # the menu bar's black captions
+    [ "$(colour_count "$(in_window 200x$((MENU_BAR - 4)) 0 2)" "rgb(0,0,0)" 20)" -gt 50 ]
+}
+# The blue of "-= Velkaron =-" in full screen: the picture twice its size, centred.
+title_in_full_screen() { [ "$(colour_count 800x100+560+100 "rgb(0,30,255)" 15)" -gt 1200 ]; }
 window_shot() {  # $1: file; the window's client area only
     local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
     eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
@@ -51,15 +55,19 @@ differing() {  # the number of pixels that differ between two pictures
 for renderer in software opengl; do
     step "$renderer"
     start_game "$renderer"
-    grep -q "^velkaron: drawing with SDL's $renderer renderer: SDL_RENDER_DRIVER asks for it$" "$WORK/game-$renderer.log" ||
-        fail "no line on stderr naming the $renderer renderer: $(cat "$WORK/game-$renderer.log")"
+    # Said once the renderer is made, which may be after the window shows.
+    said="^velkaron: drawing with SDL's $renderer renderer: SDL_RENDER_DRIVER asks for it$"
+    names_renderer() { grep -q "$said" "$WORK/game-$renderer.log"; }
+    wait_until 20 "$renderer: the line on stderr naming the renderer" -- names_renderer
     size_is 632 $((476 + MENU_BAR)) "at start"
 
     # The menu bar's captions are drawn once per change, not once more with every frame under an
     # open drop-down: About reads the same with Options open as with the menu closed.
+    wait_until 20 "$renderer: the menu bar's captions" -- captions_drawn
     window_shot "$WORK/closed.png"
     key alt+o
-    sleep 1.5
+    wait_until 20 "$renderer: the drop-down after Alt+O" -- drop_down_open
+    sleep 1.5  # frames run under the open drop-down
     alive "after Alt+O"
     window_shot "$BUILDDIR/e2e-renderer-$renderer-menu.png"
     key Escape Escape
@@ -69,22 +77,23 @@ for renderer in software opengl; do
         fail "$renderer: the menu bar beside the open drop-down changed while frames ran under it"
 
     key F3
-    sleep 2
-    alive "after F3"
-    size_is 1920 1080 "in full screen"
+    becomes_size 1920 1080 "$renderer: in full screen"
+    wait_until 20 "$renderer: the title in full screen" -- title_in_full_screen
+    # The stars move on, the text stays: the far layer's stars move 3 pixels a second here, so
+    # none stays under the same pixel over three shots 1.5 s apart.
     import -window root "$BUILDDIR/e2e-renderer-$renderer.png"
-    sleep 0.7  # the stars move on, the text stays
+    sleep 1.5
     import -window root "$WORK/$renderer-later.png"
+    sleep 1.5
+    import -window root "$WORK/$renderer-last.png"
     step "  screenshot $BUILDDIR/e2e-renderer-$renderer.png"
 
     key F3
-    sleep 1
-    alive "after F3 again"
-    size_is 632 $((476 + MENU_BAR)) "back in a window"
+    becomes_size 632 $((476 + MENU_BAR)) "$renderer: back in a window"
     quit_with_escape "$renderer: "
 done
 
-# The text of the title screen, where it stayed put between two shots, compared between the paths:
+# The text of the title screen, where it stayed put over three shots, compared between the paths:
 # the same pixels in the same places, but for a star's faint tint here and there.
 cat >"$WORK/text.py" <<'EOF'
 import subprocess, sys
@@ -95,24 +104,24 @@ LEFT, TOP, RIGHT, BOTTOM = 320, 60, 1600, 1020  # twice 640 x 480, centred
 def pixels(path):
     return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
 
-def steady_text(first, later):
+def steady_text(first, *later):
     text = {}
     for y in range(TOP, BOTTOM):
         row = y * W * 3
         for x in range(LEFT, RIGHT):
             i = row + x * 3
             p = first[i:i + 3]
-            if p != later[i:i + 3] or max(p) - min(p) < 64:  # moving, or a star's grey, or black
+            # moving, or a star's grey, or black
+            if any(p != shot[i:i + 3] for shot in later) or max(p) - min(p) < 64:
                 continue
             text[(x, y)] = p
     return text
 
-software = steady_text(pixels(sys.argv[1]), pixels(sys.argv[2]))
-opengl = steady_text(pixels(sys.argv[3]), pixels(sys.argv[4]))
+software = steady_text(*(pixels(path) for path in sys.argv[1:4]))
+opengl = steady_text(*(pixels(path) for path in sys.argv[4:7]))
 both = software.keys() & opengl.keys()
-# A star's faint glow under the edge of a letter tints it a little, differently in each run; a
-# bright one that stays put between the shots can tint an edge pixel or two strongly. A path that
-# draws the text differently differs in thousands.
+# A star's faint glow under the edge of a letter tints it a little, differently in each run. A path
+# that draws the text differently differs in thousands.
 tinted = sum(1 for key in both if software[key] != opengl[key])
 unlike = sum(1 for key in both if max(abs(a - b) for a, b in zip(software[key], opengl[key])) > 16)
 print(f"text pixels: software {len(software)}, opengl {len(opengl)}, in both {len(both)}, "
@@ -122,7 +131,7 @@ if (len(both) < 10000 or len(both) < 0.98 * max(len(software), len(opengl)) or u
     sys.exit(1)
 EOF
 result=$(python3 "$WORK/text.py" "$BUILDDIR/e2e-renderer-software.png" "$WORK/software-later.png" \
-    "$BUILDDIR/e2e-renderer-opengl.png" "$WORK/opengl-later.png") ||
+    "$WORK/software-last.png" "$BUILDDIR/e2e-renderer-opengl.png" "$WORK/opengl-later.png" "$WORK/opengl-last.png") ||
     fail "the title's text differs between the software and the OpenGL renderer: $result"
 step "  $result"
 step "PASS"

@@ -51,6 +51,18 @@ shot() {  # $1: file name in BUILDDIR
     step "  screenshot $BUILDDIR/$1"
 }
 
+hud_shown() {  # the head-up display's lime in the playfield's top left corner
+    [ "$(colour_count "$(in_window 100x60 0 "$MENU_BAR")" "rgb(0,255,0)" 20)" -gt 100 ]
+}
+bar_shown() {  # the menu bar's white across the top (in full screen it shows only while in use)
+    [ "$(colour_count "$(in_window 300x12 0 4)" "rgb(255,255,255)")" -gt 2000 ]
+}
+box_shown() {  # a box's grey in the middle of the window
+    local WIDTH="" HEIGHT="" X="" Y="" SCREEN=""
+    eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+    [ "$(colour_count "200x40+$((X + WIDTH / 2 - 100))+$((Y + HEIGHT / 2 - 20))" "rgb(240,240,240)")" -gt 2000 ]
+}
+
 # --- First run: the window, a game started, Esc.
 step "first run"
 start_game play
@@ -58,8 +70,7 @@ size_is 632 $((476 + MENU_BAR)) "at start"
 [ -e "$WORK/play/HiScore.tab" ] || fail "HiScore.tab was not created in the working directory"
 [ ! -s "$WORK/play/HiScore.tab" ] || fail "a new HiScore.tab is not empty"
 key Return
-sleep 1
-alive "after Enter"
+wait_until 20 "the head-up display after Enter" -- hud_shown
 shot e2e-play.png
 quit_with_escape ""
 [ -e "$WORK/play/HiScore.tab" ] || fail "HiScore.tab is gone"
@@ -69,18 +80,15 @@ step "  exit status 0, HiScore.tab present"
 step "second run"
 start_game menu
 key alt+o
-sleep 1
-alive "after Alt+O"
+wait_until 20 "the drop-down after Alt+O" -- drop_down_open
 shot e2e-menu.png
 key Escape Escape  # out of the drop-down, then off the bar
-sleep 0.3
-alive "after closing the menu"
+wait_until 20 "the drop-down closed by Esc" -- eval '! drop_down_open'
 
 # F2 switches the sound: the drop-down reads differently afterwards.
 key F2
-sleep 0.3
 key alt+o
-sleep 1
+wait_until 20 "the drop-down after F2 and Alt+O" -- drop_down_open
 shot e2e-menu-after-f2.png
 key Escape Escape
 eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
@@ -93,24 +101,19 @@ differing=$(compare -metric AE "$WORK/before.png" "$WORK/after.png" null: 2>&1 |
 alive "after F2"
 
 key F3
-sleep 1
-alive "after F3"
-size_is 1024 768 "in full screen"
+becomes_size 1024 768 "in full screen"
 shot e2e-fullscreen.png
 
 key F3
-sleep 1
-alive "after F3 again"
-size_is 632 $((476 + MENU_BAR)) "back in a window"
+becomes_size 632 $((476 + MENU_BAR)) "back in a window"
 shot e2e-window-again.png
 
 key alt+a
-sleep 1
-alive "after Alt+A"
+wait_until 20 "the About box after Alt+A" -- box_shown
 shot e2e-about.png
 key Return
-sleep 0.3
-alive "after closing the About box"
+wait_until 20 "the About box closed by Enter" -- eval '! box_shown'
+
 quit_with_escape ""
 step "  exit status 0"
 
@@ -119,15 +122,21 @@ step "  exit status 0"
 step "bursts of F3"
 start_game burst
 presses() { printf 'F3 %.0s' $(seq "$1"); }
+# Keys are taken in the order sent: once the menu that Alt+O opens shows, every F3 before it was
+# seen, however slowly the machine let the game take them.
+settled_in_full_screen() {  # $1: what was sent
+    key alt+o
+    wait_until 20 "the menu bar after $1 and Alt+O" -- bar_shown
+    becomes_size 1024 768 "after $1"
+    key Escape Escape
+    wait_until 20 "the menu bar closed by Esc after $1" -- eval '! bar_shown'
+}
 # shellcheck disable=SC2046
 key --delay 0 $(presses 51)
-sleep 2
-alive "after 51 presses of F3"
-size_is 1024 768 "after 51 presses of F3"
+settled_in_full_screen "51 presses of F3"
 # shellcheck disable=SC2046
 key --delay 0 $(presses 50)
-sleep 2
-size_is 1024 768 "after 50 more presses of F3"
+settled_in_full_screen "50 more presses of F3"
 # shellcheck disable=SC2046
 key --delay 0 $(presses 200) Escape
 wait_for_clean_end "after a burst of F3: " "200 presses of F3 and Esc"
@@ -144,14 +153,10 @@ step "  exit status 0"
 step "no fonts"
 printf '<?xml version="1.0"?>\n<fontconfig/>\n' >"$WORK/empty-fonts.conf"
 start_game nofonts FONTCONFIG_FILE="$WORK/empty-fonts.conf"
-sleep 0.5
+# The blue of "-= Velkaron =-" where the title stands, once the first frames are drawn.
+title_written() { [ "$(colour_count "$(in_window 400x50 120 $((MENU_BAR + 20)))" "rgb(0,30,255)" 15)" -gt 300 ]; }
+wait_until 20 "without fonts, the title written" -- title_written
 shot e2e-nofonts.png
-eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
-# The blue of "-= Velkaron =-" where the title stands.
-blue=$(convert "$BUILDDIR/e2e-nofonts.png" -crop "400x50+$((X + 120))+$((Y + MENU_BAR + 20))" +repage \
-    -fuzz 15% -fill black +opaque "rgb(0,30,255)" -fill white -opaque "rgb(0,30,255)" \
-    -format "%[fx:round(mean*w*h)]" info:)
-[ "$blue" -gt 300 ] || fail "without fonts the title is not written ($blue pixels of its blue)"
 said=$(grep -c "built-in" "$WORK/game-nofonts.log" || true)
 [ "$said" -eq 1 ] || fail "without fonts the game said $said lines about its built-in faces, not 1"
 quit_with_escape "without fonts: "

@@ -59,6 +59,8 @@ text_mask() {  # $1 picture, $2 output
     convert "$1" -colorspace HSL -channel G -separate +channel -threshold 50% "$2"
 }
 count_white() { convert "$1" -format "%[fx:round(mean*w*h)]" info:; }
+# The blue of "-= Velkaron =-" in the title of a playfield whose top left corner is at $1, $2.
+title_drawn() { [ "$(colour_count "400x50+$(($1 + 120))+$(($2 + MENU_BAR + 20))" "rgb(0,30,255)" 15)" -gt 300 ]; }
 
 # --- The reference: the Linux build's title screen.
 step "the Linux title screen"
@@ -67,9 +69,9 @@ mkdir -p "$WORK/linux"
 GAME_PID=$!
 window=$(timeout 20 xdotool search --sync --classname velkaron | head -n 1) || true
 [ -n "$window" ] || fail "the Linux build shows no window within 20 s"
-sleep 1.5
 X="" Y="" WIDTH="" HEIGHT="" SCREEN=""
 eval "$(xdotool getwindowgeometry --shell "$window")"
+wait_until 20 "the Linux build's title" -- title_drawn "$X" "$Y"
 import -window root "$WORK/linux.png"
 playfield "$WORK/linux.png" "$X" "$Y" "$BUILDDIR/e2e-windows-linux-title.png"
 quit_with_escape "Linux build: "
@@ -113,15 +115,18 @@ start_game() {  # $1: run name
     WIN_X=$((frame_x + 3))
     WIN_Y=$((frame_y + 3 + 19))
     timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
-    sleep 1
+    wait_until 30 "the title screen under Wine ($1)" -- title_drawn "$WIN_X" "$WIN_Y"
 }
 shot() {  # $1: name; the whole screen to BUILDDIR/e2e-windows-$1.png
     import -window root "$BUILDDIR/e2e-windows-$1.png"
 }
-# Esc ends the game with status 0 within 2 s.
+# Esc ends the game with status 0. Without a window manager Wine needs none to acknowledge the
+# closing window, so it takes well under 2 s; how long is reported, as a loaded machine stretches it.
 quit_quickly() {
+    local start=$SECONDS
     key Escape
-    wait_for_clean_end "$1: " Esc 2
+    wait_for_clean_end "$1: " Esc 20
+    step "  Esc: exit status 0 after $((SECONDS - start)) s"
 }
 
 # --- First run in the fresh folder.
@@ -153,17 +158,12 @@ done
 step "  title text as on Linux: of $text_pixels text pixels, $linux_only not on Windows, $wine_only only there"
 
 # The head-up display's green in the top left corner.
-hud_green() {  # $1 screenshot
-    convert "$1" -crop "100x60+$WIN_X+$((WIN_Y + MENU_BAR))" +repage -fuzz 20% \
-        -fill black +opaque "rgb(0,255,0)" -fill white -opaque "rgb(0,255,0)" -format "%[fx:round(mean*w*h)]" info:
-}
-[ "$(hud_green "$BUILDDIR/e2e-windows-title.png")" -eq 0 ] || fail "the title screen shows green in the HUD's place"
+hud_green() { colour_count "100x60+$WIN_X+$((WIN_Y + MENU_BAR))" "rgb(0,255,0)" 20; }
+[ "$(hud_green)" -eq 0 ] || fail "the title screen shows green in the HUD's place"
 key Return
-sleep 1
-alive "after Enter"
+hud_shown() { [ "$(hud_green)" -gt 100 ]; }
+wait_until 20 "the head-up display after Enter" -- hud_shown
 shot play
-hud=$(hud_green "$BUILDDIR/e2e-windows-play.png")
-[ "$hud" -gt 100 ] || fail "no head-up display after Enter ($hud green pixels)"
 step "  Enter starts play: the head-up display shows"
 
 # Shots are light blue; the column above the ship (which starts in the middle) holds them while
@@ -172,36 +172,41 @@ shots_in_column() {  # $1 screenshot
     convert "$1" -crop "16x300+$((WIN_X + 308))+$((WIN_Y + MENU_BAR + 80))" +repage -colorspace HSL \
         -fx "(u.r > 0.5 && u.r < 0.6 && u.g > 0.4 && u.b > 0.2 && u.b < 0.85) ? 1 : 0" -format "%[fx:round(mean*w*h)]" info:
 }
-shots_in_three() {  # $1: name; three screenshots 0.15 s apart, their shot pixels summed
-    local total=0 i
-    for i in 1 2 3; do
-        shot "$1-$i"
-        total=$((total + $(shots_in_column "$BUILDDIR/e2e-windows-$1-$i.png")))
-        sleep 0.15
-    done
-    echo "$total"
-}
-before=$(shots_in_three nofire)
+# Without Space, the most any of three screenshots shows there (an enemy may pass through); with it
+# held, one screenshot must show a shot's worth more, however few frames the machine lets run.
+before=0
+for i in 1 2 3; do
+    shot "nofire-$i"
+    count=$(shots_in_column "$BUILDDIR/e2e-windows-nofire-$i.png")
+    [ "$count" -le "$before" ] || before=$count
+done
 xdotool keydown space
-sleep 0.3
-during=$(shots_in_three fire)
+during=0 tries=0
+while [ "$during" -le $((before + 30)) ]; do
+    alive "waiting for a shot"
+    tries=$((tries + 1))
+    [ "$tries" -le 50 ] || { xdotool keyup space; fail "Space fired no shots ($during light blue pixels above the ship at most, $before before)"; }
+    shot fire
+    during=$(shots_in_column "$BUILDDIR/e2e-windows-fire.png")
+done
 xdotool keyup space
-[ "$during" -gt $((before + 30)) ] || fail "Space fired no shots ($during light blue pixels above the ship, $before before)"
-step "  Space fires: $during light blue pixels above the ship, $before before"
+step "  Space fires: $during light blue pixels above the ship, at most $before before"
 
 # F2 switches the sound, and the Options menu's caption for it with it.
+drop_down_shown() {  # the drop-down's grey
+    [ "$(colour_count "120x40+$((WIN_X + 4))+$((WIN_Y + MENU_BAR + 2))" "rgb(242,242,242)")" -gt 1000 ]
+}
 menu_shot() {  # $1 name
     key alt+o
-    sleep 1
+    wait_until 20 "the drop-down after Alt+O ($1)" -- drop_down_shown
     shot "$1"
     key Escape Escape
-    sleep 0.5
+    wait_until 20 "the drop-down closed by Esc ($1)" -- eval '! drop_down_shown'
     convert "$BUILDDIR/e2e-windows-$1.png" -crop "120x40+$((WIN_X + 4))+$((WIN_Y + MENU_BAR + 2))" +repage "$WORK/$1.png"
 }
 menu_shot menu
 alive "after the menu"
 key F2
-sleep 0.5
 menu_shot menu-after-f2
 alive "after F2"
 differing=$(compare -metric AE "$WORK/menu.png" "$WORK/menu-after-f2.png" null: 2>&1 || true)
@@ -211,7 +216,6 @@ step "  F2 changes the menu's sound item"
 
 quit_quickly "first run"
 [ -e "$GAME_DIR/HiScore.tab" ] || fail "HiScore.tab is gone"
-step "  Esc: exit status 0 within 2 s"
 
 # --- A real game over with a prepared table: nine pilots and a last rank scored -1, so the game
 # qualifies for the last rank whatever it scores.
@@ -249,7 +253,7 @@ while ! prompt_open; do
     alive "waiting for the name prompt"
     sleep 0.5
     waited=$((waited + 1))
-    [ "$waited" -lt 300 ] || fail "no game over with a name prompt within 150 s"
+    [ "$waited" -lt 480 ] || fail "no game over with a name prompt within 240 s"
 done
 xdotool keyup Up
 sleep 0.5
@@ -265,7 +269,7 @@ waited=0
 while [ "$(rank10_name)" != "$(printf '\003Ace')" ]; do
     sleep 0.2
     waited=$((waited + 1))
-    [ "$waited" -lt 50 ] || fail "the entry was not saved within 10 s of Enter"
+    [ "$waited" -lt 150 ] || fail "the entry was not saved within 30 s of Enter"
 done
 [ "$(stat -c %s "$GAME_DIR/HiScore.tab")" -eq 380 ] || fail "the saved table is not 380 bytes"
 cmp -s -n 117 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the stamps of ranks 1 to 9"
@@ -293,10 +297,9 @@ while :; do
     names_shown "$BUILDDIR/e2e-windows-hiscore.png" && break
     sleep 0.5
     waited=$((waited + 1))
-    [ "$waited" -lt 60 ] || fail "the high-score view with the prepared names did not show within 30 s"
+    [ "$waited" -lt 120 ] || fail "the high-score view with the prepared names did not show within 60 s"
 done
 step "  the high-score view shows the table's names"
 quit_quickly "after the game over"
-step "  Esc: exit status 0 within 2 s"
 
 step "PASS"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,16 @@ protected:
         return count;
     }
 
+    // `then` runs once, as the first box is drawn: a modal box has looked at the keys held by then.
+    void WhenThePromptIsDrawn(std::function<void()> then) {
+        Sdl->Screen.DrawUi = [this, draw = Sdl->Screen.DrawUi, then = std::move(then), done = false]() mutable {
+            draw();
+            if (done || !Sdl->Window.Blocked()) return;
+            done = true;
+            then();
+        };
+    }
+
     bool WindowFullScreen() const {
         return (SDL_GetWindowFlags(Sdl->Screen.Window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     }
@@ -75,10 +86,12 @@ TEST_F(SdlWindowTest, ResizingTheWindowOnlyScalesThePicture) {
     Form->PlanetTimer = 400;
 
     SDL_SetWindowSize(Sdl->Screen.Window(), 900, 700);
-    RunFrames(3);
+    // The real timer may run a frame more before the loop sees the quit: count what ran.
+    const int frames = RunFrames(3);
+    ASSERT_GE(frames, 3);
 
     // No restart: the planet still comes when it was due, and the frames draw into the same surface.
-    EXPECT_EQ(Form->PlanetTimer, 403);
+    EXPECT_EQ(Form->PlanetTimer, 400 + frames);
     ASSERT_EQ(Form->DXDraw.Surface(), surface);
     EXPECT_EQ(surface->w, TSdlDisplay::WindowWidth);
     EXPECT_EQ(surface->h, TSdlDisplay::WindowHeight);
@@ -98,26 +111,22 @@ TEST_F(SdlWindowTest, TheNamePromptIgnoresAKeyHeldFromTheGameUntilItIsLetGo) {
         Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
         Push(TextEvent(" "));
     }
-    // After the prompt opened: Space let go, a name typed, Enter.
-    const SDL_TimerID typing = SDL_AddTimer(
-        150,
-        [](Uint32, void*) -> Uint32 {
-            Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
-            Push(TextEvent(" "));
-            Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE));
-            for (const char* letter : {"A", "c", "e"}) {
-                Push(KeyEvent(SDL_KEYDOWN, SDL_GetScancodeFromName(letter)));
-                Push(TextEvent(letter));
-                Push(KeyEvent(SDL_KEYUP, SDL_GetScancodeFromName(letter)));
-            }
-            Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
-            Push(TextEvent(" "));
-            Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE));
-            Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
-            return 0;
-        },
-        nullptr);
-    ASSERT_NE(typing, 0);
+    // Once the prompt is drawn, so surely after it looked at the keys held: Space let go, a name
+    // typed, Enter.
+    WhenThePromptIsDrawn([] {
+        Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, true));
+        Push(TextEvent(" "));
+        Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE));
+        for (const char* letter : {"A", "c", "e"}) {
+            Push(KeyEvent(SDL_KEYDOWN, SDL_GetScancodeFromName(letter)));
+            Push(TextEvent(letter));
+            Push(KeyEvent(SDL_KEYUP, SDL_GetScancodeFromName(letter)));
+        }
+        Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE));
+        Push(TextEvent(" "));
+        Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_SPACE));
+        Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+    });
     EXPECT_EQ(Sdl->Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255), "Ace ");
 }
 
@@ -181,17 +190,12 @@ TEST_F(SdlWindowTest, AHangUpEndsTheGameLikeAClose) {
 
 TEST_F(SdlWindowTest, AHangUpAtTheNamePromptAnswersItAsCancel) {
     // A name half typed, then the terminal goes away.
-    const SDL_TimerID typing = SDL_AddTimer(
-        150,
-        [](Uint32, void*) -> Uint32 {
-            Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
-            Push(TextEvent("A"));
-            Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_A));
-            kill(getpid(), SIGHUP);  // to the process, as a terminal sends it
-            return 0;
-        },
-        nullptr);
-    ASSERT_NE(typing, 0);
+    WhenThePromptIsDrawn([] {
+        Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
+        Push(TextEvent("A"));
+        Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_A));
+        kill(getpid(), SIGHUP);  // to the process, as a terminal sends it
+    });
     EXPECT_EQ(Sdl->Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255), "");
     EXPECT_TRUE(Sdl->Window.Closing());
 }

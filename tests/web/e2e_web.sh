@@ -16,11 +16,11 @@ if ! "$repo/package-web.sh" >"$out/package.log" 2>&1; then
     exit 1
 fi
 
-# The title, and play two seconds after Enter, as the desktop build draws them.
+# The title, play two seconds after Enter, and shots in flight, as the desktop build draws them.
 rm -f "$out/HiScore.tab"
-printf '5 press Enter\n' >"$out/script.txt"
-"$sim" --frames 115 --seed 1 --no-sound --dir "$out" --script "$out/script.txt" --trace "$out/trace.json" \
-    --shot "3:$out/title.bmp" --shot "115:$out/play.bmp"
+printf '5 press Enter\n118 hold Space\n' >"$out/script.txt"
+"$sim" --frames 125 --seed 1 --no-sound --dir "$out" --script "$out/script.txt" --trace "$out/trace.json" \
+    --shot "3:$out/title.bmp" --shot "115:$out/play.bmp" --shot "125:$out/fire.bmp"
 
 # puppeteer-core exactly as locked; installed again only when the lock file changes.
 runner=$out/runner
