@@ -14,7 +14,7 @@ namespace velkaron {
 // Plays 1550 frames with the ship idle at its start place and kept alive, so that every gunship
 // of the cycle so far is still about; then puts eight of the ship's shots in flight and brings
 // back the last meteors of the cycle, which have fallen out by then, to make it the worst case.
-// The next Frame() is the busiest one; SpawnClock is 1550 and GameOver false when all went well.
+// The next Frame() is the busiest one; SpawnClock is 1550 and the game not over when all went well.
 inline std::unique_ptr<THeadlessGame> BusiestScene() {
     constexpr int ShotsInFlight = 8;
     auto game = std::make_unique<THeadlessGame>(

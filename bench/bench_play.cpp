@@ -13,7 +13,7 @@ void BM_BusiestPlayFrame(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto game = BusiestScene();
-        if (game->F().SpawnClock != 1550 || game->F().GameOver) {
+        if (game->F().SpawnClock != 1550 || game->F().Screen == TScreen::GameOver) {
             state.SkipWithError("the scene did not reach frame 1551 of play");
             break;
         }

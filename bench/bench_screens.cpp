@@ -31,8 +31,7 @@ void BM_HiScoreViewFrame(benchmark::State& state) {
     THeadlessGame game({.Seed = 7, .WorkingDirectory = std::filesystem::temp_directory_path(), .Sound = false});
     game.Frames(5);
     TMainForm& form = game.F();
-    form.TitleScreen = false;
-    form.GameOver = true;
+    form.Screen = TScreen::GameOver;
     form.OverTimer = 0;
     FillHiScore(form.HiScore);
     game.Frames(50);  // fonts opened, strings cached
@@ -55,7 +54,7 @@ void BM_BusiestPlayFrameSpread(benchmark::State& state) {
     int actors = 0;
     for (auto _ : state) {
         auto game = BusiestScene();
-        if (game->F().SpawnClock != 1550 || game->F().GameOver) {
+        if (game->F().SpawnClock != 1550 || game->F().Screen == TScreen::GameOver) {
             state.SkipWithError("the scene did not reach frame 1551 of play");
             break;
         }

@@ -195,10 +195,10 @@ TEST_F(EnemyTest, GameOverRemovesFlyingAndExplodingEnemiesOnTheirNextMove) {
         exploding.Y = 100;
         exploding.TakeHit();
         const int score = form.Score;
-        form.GameOver = true;
+        form.Screen = TScreen::GameOver;
         flying.Advance(20);
         exploding.Advance(20);
-        form.GameOver = false;
+        form.Screen = TScreen::Play;
         EXPECT_TRUE(flying.Dead());
         EXPECT_TRUE(exploding.Dead());
         // Both still moved in that call.

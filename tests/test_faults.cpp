@@ -105,7 +105,7 @@ TEST(NoAudioDevice, AWholeGameIsSilentAndNeverWaits) {
         }
         simulator.Step(frame, &trace);
     }
-    ASSERT_TRUE(form.GameOver);
+    ASSERT_EQ(form.Screen, TScreen::GameOver);
     EXPECT_EQ(BoxesOfKind(game.Window, "input").size(), 1u);
     EXPECT_EQ(ReadFile(dir.Path() / "HiScore.tab"), Record(form.HiScore));
     EXPECT_EQ(form.HiScore.Names[0].Bytes(), "Quiet");

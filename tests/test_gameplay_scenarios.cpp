@@ -66,13 +66,13 @@ public:
     template <class Steer>
     bool PlayUntilGameOver(Steer steer) {
         const int start = frame;
-        while (!form.GameOver && frame - start < FrameLimit) {
+        while (form.Screen != TScreen::GameOver && frame - start < FrameLimit) {
             steer(frame - start);
             Frame();
             CheckShotBookkeeping();
             if (::testing::Test::HasFatalFailure()) return false;
         }
-        return form.GameOver;
+        return form.Screen == TScreen::GameOver;
     }
 
     std::vector<TSound> SoundsOf(int f) const {
@@ -113,10 +113,10 @@ TEST_F(ScenarioTest, IdleShipIsWornDownThenEnterStartsAFreshGame) {
         Frame();
     EXPECT_EQ(form.SpawnIndex, index);
     EXPECT_TRUE(All<TShipExplosion>().empty());
-    EXPECT_TRUE(form.GameOver);
+    EXPECT_EQ(form.Screen, TScreen::GameOver);
 
     game.Press(vk::Enter);
-    EXPECT_FALSE(form.GameOver);
+    EXPECT_EQ(form.Screen, TScreen::Play);
     EXPECT_EQ(form.Score, 0);
     EXPECT_EQ(form.Damage, 0);
     EXPECT_EQ(form.Power, 0);
@@ -163,7 +163,7 @@ TEST_F(ScenarioTest, FiringShipScoresAndItsShotsOutliveIt) {
         shot.X = ship->X;
         shot.Y = ship->Y;
         Frame();
-        ASSERT_TRUE(form.GameOver);
+        ASSERT_EQ(form.Screen, TScreen::GameOver);
     }
     // Shots that were in flight keep flying without their ship, and are destroyed in turn.
     const auto orphans = All<TTamaSprite>();
@@ -199,7 +199,7 @@ TEST(ScenarioDeterminism, SameSeedAndKeysGiveTheSameGame) {
         game.Press(vk::Enter);
         game.Hold(vk::Space);
         int frames = 0;
-        while (!game.F().GameOver && frames < FrameLimit) {
+        while (game.F().Screen != TScreen::GameOver && frames < FrameLimit) {
             if (frames % 150 == 0) {
                 game.Release(vk::Left);
                 game.Hold(vk::Right);

@@ -192,7 +192,7 @@ TEST_F(GunshipTest, GameOverRemovesItButItMayStillFireAndItsShotsFallOn) {
     for (int i = 0; i < 59; ++i)
         g.Advance(20);  // the next shot is due
 
-    form.GameOver = true;
+    form.Screen = TScreen::GameOver;
     g.Advance(20);
     earlier.Advance(20);
     EXPECT_TRUE(g.Dead());
@@ -311,7 +311,7 @@ TEST_F(PickupTest, TheEndOfTheGameLeavesPickupsFalling) {
         SCOPED_TRACE(k.name);
         TPickup& p = k.make(engine);
         p.Y = 100;
-        form.GameOver = true;
+        form.Screen = TScreen::GameOver;
         p.Advance(20);
         EXPECT_FALSE(p.Dead());
         EXPECT_DOUBLE_EQ(p.Y, 101);

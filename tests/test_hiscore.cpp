@@ -392,7 +392,7 @@ TEST(HiScoreStartUp, AFolderNamedLikeTheTableIsReportedAndTheGameStarts) {
     EXPECT_EQ(errors[0].Caption, "Velkaron1");
     EXPECT_EQ(errors[0].Text, "File access denied");
     EXPECT_EQ(RowsOf(game->F().HiScore), TRows{});
-    EXPECT_TRUE(game->F().TitleScreen);
+    EXPECT_EQ(game->F().Screen, TScreen::Title);
     EXPECT_TRUE(game->F().DXTimer.Enabled());
     EXPECT_EQ(ReadFile(TablePath(dir) / "keep"), (TBytes{1, 2, 3}));
 }
@@ -705,7 +705,7 @@ TEST(HiScoreScenario, AQualifyingGameEndsInTheTable) {
     meteor.Y = ship->Y;
     game->Window.Answers.push_back("Zo\xC3\xAB");
     game->Frame();
-    ASSERT_TRUE(form.GameOver);
+    ASSERT_EQ(form.Screen, TScreen::GameOver);
     EXPECT_TRUE(form.DXTimer.Enabled());
     EXPECT_EQ(BoxesOfKind(game->Window, "input").size(), 1u);
     EXPECT_TRUE(BoxesOfKind(game->Window, "error").empty());

@@ -65,7 +65,7 @@ TEST_F(Menu, F3GoesToFullScreenAndBackInTheSetOrder) {
     EXPECT_EQ(Game.Window.Cursor, TCursor::Default);
     EXPECT_EQ(Game.Window.PlacementRestores, 1);
     EXPECT_EQ(F().PlanetTimer, 0);
-    EXPECT_TRUE(F().TitleScreen);  // nothing else of the game changed
+    EXPECT_EQ(F().Screen, TScreen::Title);  // nothing else of the game changed
 }
 
 TEST_F(Menu, AWindowResizedAfterFullScreenGetsASurfaceOfItsClientArea) {

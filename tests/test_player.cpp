@@ -214,7 +214,7 @@ TEST_F(PlayerContactTest, OutcomesOfEachKindOfContact) {
         EXPECT_EQ(form.Power, c.expectPower);
         EXPECT_EQ(sounds, c.expectSounds);
         EXPECT_EQ(other.Dead(), c.otherKilled);
-        EXPECT_FALSE(form.GameOver);
+        EXPECT_NE(form.Screen, TScreen::GameOver);
         EXPECT_EQ(ship.Phase, TPhase::Flying);
 
         // Purged before the ship's next test: collected once only.
@@ -250,14 +250,14 @@ TEST_F(PlayerContactTest, ReachingOneHundredEndsTheGameInThatFrame) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TPlayerSprite& ship = NewShip(200, 400);
-        form.GameOver = false;
+        form.Screen = TScreen::Play;
         form.OverTimer = 123;
         form.Damage = c.damage;
         sounds.clear();
         c.place(*this, 210, 410);
         ship.Advance(20);
         EXPECT_EQ(form.Damage, c.expectDamage);
-        EXPECT_TRUE(form.GameOver);
+        EXPECT_EQ(form.Screen, TScreen::GameOver);
         EXPECT_EQ(form.OverTimer, 0);
         EXPECT_TRUE(ship.Dead());
         EXPECT_FALSE(ship.Collidable);
@@ -338,7 +338,7 @@ TEST_F(PlayerContactTest, DeathRunsTheHighScoreTestAfterTheContacts) {
         form.HiScore.Scores.fill(c.tableScore);
         form.Score = 0;
         form.Damage = 95;
-        form.GameOver = false;
+        form.Screen = TScreen::Play;
         sounds.clear();
         game.Window.Boxes.clear();
         game.Window.Answers = {std::string("Ace")};
@@ -368,7 +368,7 @@ TEST_F(PlayerContactTest, OnceTheGameIsOverShotsStillHitButScoreNothing) {
     TMeteor& late = Place<TMeteor>(90, 190);
     engine.MoveAll(20);
 
-    EXPECT_TRUE(form.GameOver);
+    EXPECT_EQ(form.Screen, TScreen::GameOver);
     EXPECT_EQ(form.HiScore.Scores[0], 10);
     EXPECT_EQ(form.Score, 10);
     // The hit itself is as it always was: the shot is gone, the meteor explodes with its sound.

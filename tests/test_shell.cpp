@@ -43,8 +43,7 @@ protected:
 TEST_F(Shell, StartUpLeavesTheTitleScreenWithSoundStarLayersAndARunningTimer) {
     Start();
     TMainForm& f = Game->F();
-    EXPECT_TRUE(f.TitleScreen);
-    EXPECT_FALSE(f.GameOver);
+    EXPECT_EQ(f.Screen, TScreen::Title);
     EXPECT_TRUE(f.SoundOn);
     EXPECT_EQ(f.SoundOn1.Caption, "Sound On");
     EXPECT_TRUE(f.DXTimer.Enabled());
@@ -86,7 +85,7 @@ TEST_F(Shell, EnterStartsAGameOnlyFromTheTitleOrTheGameOverScreen) {
     TMainForm& f = Game->F();
     Game->Frames(3);
     Game->Press(vk::Enter);
-    EXPECT_FALSE(f.TitleScreen);
+    EXPECT_EQ(f.Screen, TScreen::Play);
     EXPECT_EQ(CountOf("TPlayerSprite"), 1);
     EXPECT_EQ(f.Score, 0);
     EXPECT_EQ(f.SpawnIndex, 0);
@@ -96,7 +95,7 @@ TEST_F(Shell, EnterStartsAGameOnlyFromTheTitleOrTheGameOverScreen) {
 
     // A game that has ended, with counters left over.
     Game->Frames(150);
-    f.GameOver = true;
+    f.Screen = TScreen::GameOver;
     f.Score = 120;
     f.Damage = 105;
     f.Power = 40;
@@ -108,7 +107,7 @@ TEST_F(Shell, EnterStartsAGameOnlyFromTheTitleOrTheGameOverScreen) {
     f.PlanetTimer = 77;
     Game->Press(vk::Enter);
     Game->Press(vk::Enter);  // the second press finds play running
-    EXPECT_FALSE(f.GameOver);
+    EXPECT_EQ(f.Screen, TScreen::Play);
     EXPECT_EQ(std::vector<double>({double(f.Score), double(f.Damage), double(f.Power), f.ScrollSpeed, f.PaceBoost,
                                    double(f.SpawnIndex), double(f.SpawnClock)}),
               std::vector<double>(7, 0.0));
@@ -204,8 +203,7 @@ TEST_F(Shell, HeadUpDisplayShowsFramesPerSecondDamageScoreAndHalfThePower) {
 TEST_F(Shell, GameOverScreenAlternatesStartingWithTheHighScoreView) {
     Start();
     TMainForm& f = Game->F();
-    f.TitleScreen = false;
-    f.GameOver = true;
+    f.Screen = TScreen::GameOver;
     f.OverTimer = 0;
     f.Score = 90;
     auto texts = Frame();

@@ -22,7 +22,7 @@ public:
     // Actors created by the spawn step in this call, in creation order.
     std::vector<TSprite*> Spawn() {
         const int before = engine.Count();
-        SpawnStep(form);
+        SpawnStep(form, engine);
         std::vector<TSprite*> created;
         for (int i = before; i < engine.Count(); ++i)
             created.push_back(&engine.Items(i));
@@ -116,7 +116,7 @@ TEST_F(SpawnTest, RowsAppearInTheFramesOfPlayOverTwoCycles) {
         game.Frame();
     EXPECT_EQ(form.SpawnIndex, 0);  // nothing on the title screen
     game.Press(vk::Enter);
-    ASSERT_FALSE(form.TitleScreen);
+    ASSERT_EQ(form.Screen, TScreen::Play);
 
     // A row with Time t comes in the (t + 1)-th frame of its cycle; the cycle is 1701 frames.
     for (int frame = 1; frame <= 1802; ++frame) {
@@ -154,7 +154,7 @@ TEST_F(SpawnTest, NewGameStartsTheTimetableAgainFromItsFirstRow) {
     game.Press(vk::Enter);
     for (int i = 0; i < 700; ++i)
         PlayFrame();
-    ASSERT_FALSE(form.GameOver);
+    ASSERT_NE(form.Screen, TScreen::GameOver);
     ASSERT_GT(form.SpawnIndex, 20);
 
     // End the game with an enemy shot dropped on the ship at full damage.
@@ -167,7 +167,7 @@ TEST_F(SpawnTest, NewGameStartsTheTimetableAgainFromItsFirstRow) {
     shot.X = ship->X;
     shot.Y = ship->Y;
     game.Frame();
-    ASSERT_TRUE(form.GameOver);
+    ASSERT_EQ(form.Screen, TScreen::GameOver);
 
     const int index = form.SpawnIndex, clock = form.SpawnClock;
     game.Frames(300);
@@ -175,7 +175,7 @@ TEST_F(SpawnTest, NewGameStartsTheTimetableAgainFromItsFirstRow) {
     EXPECT_EQ(form.SpawnClock, clock);
 
     game.Press(vk::Enter);
-    ASSERT_FALSE(form.GameOver);
+    ASSERT_EQ(form.Screen, TScreen::Play);
     EXPECT_EQ(form.SpawnIndex, 0);
     EXPECT_EQ(form.SpawnClock, 0);
     for (int frame = 1; frame <= 121; ++frame) {

@@ -40,7 +40,7 @@ void TEnemy::Explode(int points, std::string_view image) {
     Age = 0;
     // The score was stored at the game's end: shots still flying then hit and explode, but score
     // nothing, so the table and the game-over screen show the same score.
-    if (!game.GameOver) game.Score += points;
+    if (game.Screen != TScreen::GameOver) game.Score += points;
     SwitchToExplosion(*this, image);
 }
 
@@ -58,7 +58,7 @@ void TMeteor::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     const TGameState& game = Engine.Host.State();
     // Still moves in the call that removes it.
-    if (game.GameOver) Kill();
+    if (game.Screen == TScreen::GameOver) Kill();
     if (Phase == TPhase::Flying) {
         X += Cos256(Age / 10) * 2;
         Y += FallStep(game, 250, moveCount);
@@ -85,7 +85,7 @@ TEnemyShip1::TEnemyShip1(TSpriteEngine& parent) : TEnemy(parent) {
 void TEnemyShip1::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     const TGameState& game = Engine.Host.State();
-    if (game.GameOver) Kill();
+    if (game.Screen == TScreen::GameOver) Kill();
     if (Phase == TPhase::Flying) {
         X += Cos256(Age / 10) * 5;
         Y += FallStep(game, 150, moveCount) + Cos256(Age / 5) * 5;

@@ -25,7 +25,7 @@ TEnemyShip2::TEnemyShip2(TSpriteEngine& parent) : TEnemy(parent) {
 void TEnemyShip2::Advance(int moveCount) {
     TImageSprite::Advance(moveCount);
     const TGameState& game = Engine.Host.State();
-    if (game.GameOver) Kill();
+    if (game.Screen == TScreen::GameOver) Kill();
     if (Phase == TPhase::Flying) {
         X += Cos256(Age / 10) * 8;
         // No speed of its own: it only sinks as fast as the pace pushes it.

@@ -84,7 +84,7 @@ void TPlayerSprite::Die() {
     IGameHost& host = Engine.Host;
     TGameState& game = host.State();
     Kill();
-    game.GameOver = true;
+    game.Screen = TScreen::GameOver;
     game.OverTimer = 0;
     // Points scored in this very frame count.
     if (host.HiScoreQualifies(game.Score)) {

@@ -10,6 +10,10 @@ namespace velkaron {
 
 class TPictureCollectionItem;
 
+// Which screen the game shows: the title until the first Enter, play, and the game-over screen
+// from the ship's fatal contact until Enter starts the next game.
+enum class TScreen { Title, Play, GameOver };
+
 // The game state that is not an actor's own, in declaration order. The main form holds it.
 struct TGameState {
     int PlanetTimer = 0;  // frames since the last planet (or the display's start)
@@ -20,9 +24,8 @@ struct TGameState {
     int Damage = 0;  // percent; 100 destroys the ship
     double ScrollSpeed = 0;
     double PaceBoost = 0;
-    bool GameOver = false;
-    bool TitleScreen = false;
-    int Power = 0;  // 0 to 200; shortens the time between shots
+    TScreen Screen = TScreen::Play;  // start-up sets Title
+    int Power = 0;                   // 0 to 200; shortens the time between shots
     bool SoundOn = false;
     int OverTimer = 0;  // frames of the game-over screen's two alternating views
 };

@@ -15,7 +15,7 @@ THeadlessGame::THeadlessGame(const THeadlessOptions& options) {
 THeadlessGame::~THeadlessGame() = default;
 
 void THeadlessGame::Frame() {
-    Clock.Advance(20);
+    Clock.Advance(FrameMs);
     if (Form) Application.Guarded([&] { Form->DXTimer.Idle(); });
 }
 

@@ -38,7 +38,7 @@ public:
     TApplication Application;
     std::unique_ptr<TMainForm> Form;
 
-    // 20 ms pass and the frame timer's idle processing runs once: one DXTimerTimer call when the
+    // FrameMs pass and the frame timer's idle processing runs once: one DXTimerTimer call when the
     // timer is on. An error escaping the frame goes to the error box, as in the game.
     void Frame();
     void Frames(int count);

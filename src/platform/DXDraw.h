@@ -13,7 +13,7 @@
 
 namespace velkaron {
 
-// One colour of the display's colour table.
+// One colour of a 256-entry colour table, as the image list builds it.
 struct TColorTableEntry {
     std::uint8_t Blue = 0, Green = 0, Red = 0, Reserved = 0;
 };
@@ -30,11 +30,6 @@ public:
     bool FullScreen = false;  // the doFullScreen option
     std::function<void()> OnInitialize;
     std::function<void()> OnFinalize;
-
-    TColorTable CurrentColorTable{};
-    TColorTable DefaultColorTable{};
-    // Only a palettised display would show it; ours are 16 or 32 bits.
-    void ApplyColorTable() {}
 
     // Starts the display in the current mode, then runs OnInitialize. On failure the error
     // propagates and the display stays stopped.

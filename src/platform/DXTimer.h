@@ -9,12 +9,15 @@
 
 namespace velkaron {
 
-// The frame timer: calls the game's frame at most once every 20 ms.
+// The length of a frame: the timer's interval and the game time every frame advances the actors by.
+inline constexpr int FrameMs = 20;
+
+// The frame timer: calls the game's frame at most once every Interval ms.
 class TDXTimer {
 public:
     explicit TDXTimer(IClock& clock) : Clock(clock) {}
 
-    int Interval = 20;
+    int Interval = FrameMs;
     std::function<void(int lagCount)> OnTimer;
 
     bool Enabled() const { return FEnabled; }

@@ -27,8 +27,8 @@ void TMainForm::DXTimerTimer(int /*lagCount*/) {
         PlanetTimer = 0;
     }
 
-    if (!TitleScreen && !GameOver) {
-        SpawnStep(*this);
+    if (Screen == TScreen::Play) {
+        SpawnStep(*this, DXSpriteEngine);
         SpawnClock += 1;
         PaceBoost += 0.05;
         if (PaceBoost > 500) PaceBoost = 0;
@@ -41,7 +41,7 @@ void TMainForm::DXTimerTimer(int /*lagCount*/) {
     if (!DXDraw.ReadyToDraw()) return;
 
     DXInput.UpdateInput();
-    DXSpriteEngine.MoveAll(20);
+    DXSpriteEngine.MoveAll(FrameMs);  // a frame is FrameMs of game time, however late it fires
     DXSpriteEngine.PurgeDead();
     DXDraw.ClearSurface(0);
     DXSpriteEngine.DrawAll();
@@ -55,8 +55,8 @@ void TMainForm::DXTimerTimer(int /*lagCount*/) {
 }
 
 void TMainForm::DrawOverlays(TCanvas& canvas) {
-    if (!TitleScreen && !GameOver) DrawHeadUp(canvas);
-    if (GameOver) {
+    if (Screen == TScreen::Play) DrawHeadUp(canvas);
+    if (Screen == TScreen::GameOver) {
         OverTimer += 1;
         if (OverTimer > 500) OverTimer = 0;
         if (OverTimer > 250)
@@ -64,7 +64,7 @@ void TMainForm::DrawOverlays(TCanvas& canvas) {
         else
             DrawHiScoreView(canvas);
     }
-    if (TitleScreen) DrawTitleScreen(canvas);
+    if (Screen == TScreen::Title) DrawTitleScreen(canvas);
 }
 
 void TMainForm::DrawHeadUp(TCanvas& canvas) {

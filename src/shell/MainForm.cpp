@@ -17,7 +17,7 @@ TMainForm::TMainForm(TApplication& application, const TPlatform& platform)
       DXSound1(platform.Sound),
       DXWaveList1(DXSound1, platform.Clock) {
     // The stored settings of the components.
-    DXTimer.Interval = 20;
+    DXTimer.Interval = FrameMs;
     DXTimer.OnTimer = [this](int lagCount) { DXTimerTimer(lagCount); };
     DXDraw.OnInitialize = [this] {
         ImageList.Restore(DXDraw.Surface());
@@ -65,24 +65,14 @@ void TMainForm::FormCreate() {
     Application.Guarded([this] { DXSound1.InitializeSound(); });
     SoundOn = DXSound1.SoundReady();
     UpdateSoundCaption();
-    Score = 0;
-    SpawnIndex = 0;
-    SpawnClock = 0;
-    ScrollSpeed = 0;
-    PaceBoost = 0;
-    GameOver = false;
-    TitleScreen = true;
-    Power = 0;
+    StartRun(TScreen::Title);
     RandomGenerator.Seed =
         Platform.RandomSeed ? *Platform.RandomSeed
                             : static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
                                                          std::chrono::system_clock::now().time_since_epoch().count());
-    Application.Guarded([this] {
-        ImageList.BuildColorTable();
-        DXDraw.CurrentColorTable = ImageList.ColorTable;
-        DXDraw.DefaultColorTable = ImageList.ColorTable;
-        DXDraw.ApplyColorTable();
-    });
+    // The colour table is built but goes to no palette: the surface is 16 or 32 bits, where every
+    // picture keeps its own colours.
+    Application.Guarded([this] { ImageList.BuildColorTable(); });
     Application.Guarded([this] { CreateStarLayers(DXSpriteEngine); });
     DXTimer.SetEnabled(true);
 }
@@ -98,21 +88,25 @@ void TMainForm::KeyPress(int key) {
 
 void TMainForm::FormKeyDown(int key, int /*shift*/) {
     if (key == vk::Escape) Close();
-    if (key == vk::Enter && GameOver) {
-        Score = 0;
-        Damage = 0;
-        SpawnClock = 0;
-        SpawnIndex = 0;
-        ScrollSpeed = 0;
-        PaceBoost = 0;
-        Power = 0;
-        DXSpriteEngine.Create<TPlayerSprite>();
-        GameOver = false;
-    }
-    if (key == vk::Enter && TitleScreen) {
-        TitleScreen = false;
+    if (key != vk::Enter) return;
+    if (Screen == TScreen::GameOver) {
+        StartRun(TScreen::Play);
+    } else if (Screen == TScreen::Title) {
+        Screen = TScreen::Play;  // the counters are still as start-up left them
         DXSpriteEngine.Create<TPlayerSprite>();
     }
+}
+
+void TMainForm::StartRun(TScreen screen) {
+    Score = 0;
+    Damage = 0;
+    SpawnIndex = 0;
+    SpawnClock = 0;
+    ScrollSpeed = 0;
+    PaceBoost = 0;
+    Power = 0;
+    Screen = screen;
+    if (screen == TScreen::Play) DXSpriteEngine.Create<TPlayerSprite>();
 }
 
 void TMainForm::Close() {

@@ -94,6 +94,12 @@ public:
     // Sets the menu caption from SoundOn.
     void UpdateSoundCaption();
 
+    // A run's counters back to 0 (score, damage, power, the spawn timetable, the pace) and the given
+    // screen: Title at start-up, Play with a new ship for each game after a game over. The first game
+    // from the title keeps the counters start-up left. The game-over timer, the planet, the sound
+    // switch and the actors on the playfield are left as they are.
+    void StartRun(TScreen screen);
+
     // Every sound started, for the simulator's trace.
     std::function<void(std::string_view name, bool wait)> OnSoundStarted;
 

@@ -3,7 +3,6 @@
 #include "actors/Enemies.h"
 #include "actors/Gunship.h"
 #include "actors/Pickups.h"
-#include "shell/MainForm.h"
 
 namespace velkaron {
 
@@ -118,14 +117,14 @@ const std::array<TSpawnEntry, 91> SpawnSchedule{{
 }};
 // clang-format on
 
-void SpawnStep(TMainForm& form) {
-    while (form.SpawnIndex >= 0 && form.SpawnIndex < static_cast<int>(SpawnSchedule.size()) &&
-           SpawnSchedule[static_cast<std::size_t>(form.SpawnIndex)].Time <= form.SpawnClock) {
-        const TSpawnEntry& row = SpawnSchedule[static_cast<std::size_t>(form.SpawnIndex)];
-        TSprite& actor = row.ActorClass(form.DXSpriteEngine);
+void SpawnStep(TGameState& game, TSpriteEngine& engine) {
+    while (game.SpawnIndex >= 0 && game.SpawnIndex < static_cast<int>(SpawnSchedule.size()) &&
+           SpawnSchedule[static_cast<std::size_t>(game.SpawnIndex)].Time <= game.SpawnClock) {
+        const TSpawnEntry& row = SpawnSchedule[static_cast<std::size_t>(game.SpawnIndex)];
+        TSprite& actor = row.ActorClass(engine);
         actor.X = row.X;
         actor.Y = row.Y;
-        ++form.SpawnIndex;
+        ++game.SpawnIndex;
     }
 }
 

@@ -3,11 +3,10 @@
 
 #include <array>
 
+#include "engine/GameHost.h"
 #include "engine/SpriteEngine.h"
 
 namespace velkaron {
-
-class TMainForm;
 
 // One row of the spawn timetable: when, which enemy or pickup, and where.
 struct TSpawnEntry {
@@ -20,7 +19,7 @@ struct TSpawnEntry {
 // Sorted by Time: the spawn step stops at the first row still ahead.
 extern const std::array<TSpawnEntry, 91> SpawnSchedule;
 
-// Creates every row that is due at the form's SpawnClock.
-void SpawnStep(TMainForm& form);
+// Creates in the engine every row that is due at the game's SpawnClock, moving SpawnIndex past it.
+void SpawnStep(TGameState& game, TSpriteEngine& engine);
 
 }  // namespace velkaron

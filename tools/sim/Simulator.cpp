@@ -292,10 +292,12 @@ void TSimulator::WriteTrace(std::ostream& out, int frame) {
     }
     const TMainForm& f = *Game.Form;
     const auto flag = [](bool b) { return b ? "true" : "false"; };
-    out << "{\"frame\":" << frame << ",\"TitleScreen\":" << flag(f.TitleScreen) << ",\"GameOver\":" << flag(f.GameOver)
-        << ",\"Score\":" << f.Score << ",\"Damage\":" << f.Damage << ",\"Power\":" << f.Power
-        << ",\"ScrollSpeed\":" << JsonNumber(f.ScrollSpeed) << ",\"PaceBoost\":" << JsonNumber(f.PaceBoost)
-        << ",\"SpawnIndex\":" << f.SpawnIndex << ",\"SpawnClock\":" << f.SpawnClock << ",\"OverTimer\":" << f.OverTimer
+    // The screen as the two flags the trace has always printed.
+    out << "{\"frame\":" << frame << ",\"TitleScreen\":" << flag(f.Screen == TScreen::Title)
+        << ",\"GameOver\":" << flag(f.Screen == TScreen::GameOver) << ",\"Score\":" << f.Score
+        << ",\"Damage\":" << f.Damage << ",\"Power\":" << f.Power << ",\"ScrollSpeed\":" << JsonNumber(f.ScrollSpeed)
+        << ",\"PaceBoost\":" << JsonNumber(f.PaceBoost) << ",\"SpawnIndex\":" << f.SpawnIndex
+        << ",\"SpawnClock\":" << f.SpawnClock << ",\"OverTimer\":" << f.OverTimer
         << ",\"PlanetTimer\":" << f.PlanetTimer << ",\"PlanetShown\":" << flag(f.PlanetShown)
         << ",\"SoundOn\":" << flag(f.SoundOn) << ",\"fps\":" << f.DXTimer.FramesPerSecond() << ",\"sounds\":[";
     for (std::size_t i = 0; i < Sounds.size(); ++i)

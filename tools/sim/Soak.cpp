@@ -216,7 +216,7 @@ std::string RunSoak(std::uint32_t seed, int frames, TSoakReport& report) {
         game.Sound.Started.clear();
         game.Window.Boxes.clear();
         const int presented = game.Display.Presented;
-        const bool wasOver = form.GameOver;
+        const bool wasOver = form.Screen == TScreen::GameOver;
         const std::vector<std::string>& lines = input.Lines(frame);
         for (const std::string& text : lines) {
             const std::optional<TScriptLine> line = ParseScriptLine(text, ++report.ScriptLines);
@@ -251,9 +251,9 @@ std::string RunSoak(std::uint32_t seed, int frames, TSoakReport& report) {
         if (!game.Input.IsActive) ++report.InactiveFrames;
         if (const std::string broken = CheckInvariants(form); !broken.empty()) return fail(frame, broken);
 
-        const bool nowPlaying = !form.TitleScreen && !form.GameOver;
+        const bool nowPlaying = form.Screen == TScreen::Play;
         if (nowPlaying && !playing) ++report.Games;
-        if (form.GameOver && !wasOver) ++report.GameOvers;
+        if (form.Screen == TScreen::GameOver && !wasOver) ++report.GameOvers;
         playing = nowPlaying;
 
         report.MostHeld =
