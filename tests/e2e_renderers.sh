@@ -79,12 +79,12 @@ for renderer in software opengl; do
     key F3
     becomes_size 1920 1080 "$renderer: in full screen"
     wait_until 20 "$renderer: the title in full screen" -- title_in_full_screen
-    # The stars move on, the text stays: the far layer's stars move 3 pixels a second here, so
-    # none stays under the same pixel over three shots 1.5 s apart.
+    # The stars move on, the text stays: the far layer's stars move 3 pixels a second here, so a
+    # star under a letter is gone from it in the next of three shots 2 s apart.
     import -window root "$BUILDDIR/e2e-renderer-$renderer.png"
-    sleep 1.5
+    sleep 2
     import -window root "$WORK/$renderer-later.png"
-    sleep 1.5
+    sleep 2
     import -window root "$WORK/$renderer-last.png"
     step "  screenshot $BUILDDIR/e2e-renderer-$renderer.png"
 
@@ -93,8 +93,9 @@ for renderer in software opengl; do
     quit_with_escape "$renderer: "
 done
 
-# The text of the title screen, where it stayed put over three shots, compared between the paths:
-# the same pixels in the same places, but for a star's faint tint here and there.
+# The text of the title screen, each pixel as at least two of the three shots show it (a star passes
+# in one at most), compared between the paths: the same pixels in the same places, but for a
+# star's faint tint here and there.
 cat >"$WORK/text.py" <<'EOF'
 import subprocess, sys
 
@@ -104,15 +105,15 @@ LEFT, TOP, RIGHT, BOTTOM = 320, 60, 1600, 1020  # twice 640 x 480, centred
 def pixels(path):
     return subprocess.run(["convert", path, "-depth", "8", "rgb:-"], check=True, capture_output=True).stdout
 
-def steady_text(first, *later):
+def steady_text(a, b, c):
     text = {}
     for y in range(TOP, BOTTOM):
         row = y * W * 3
         for x in range(LEFT, RIGHT):
             i = row + x * 3
-            p = first[i:i + 3]
-            # moving, or a star's grey, or black
-            if any(p != shot[i:i + 3] for shot in later) or max(p) - min(p) < 64:
+            pa, pb, pc = a[i:i + 3], b[i:i + 3], c[i:i + 3]
+            p = pa if pa in (pb, pc) else pb if pb == pc else None
+            if p is None or max(p) - min(p) < 64:  # moving, or a star's grey, or black
                 continue
             text[(x, y)] = p
     return text
