@@ -12,13 +12,8 @@ scripts/build-deps.sh web
 . scripts/emscripten-env.sh
 emscripten_env build/deps
 
-launcher=""
-if command -v ccache >/dev/null; then
-    launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
-fi
-emcmake cmake -S . -B build/web-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DVELKARON_DEPS_PREFIX="$(pwd)/build/deps/web/prefix" $launcher >/dev/null
-cmake --build build/web-build --target velkaron
+cmake --preset web >/dev/null
+cmake --build --preset web
 
 rm -rf build/web
 mkdir -p build/web

@@ -20,12 +20,7 @@ install_missing g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev c
 scripts/build-deps.sh windows
 prefix=build/deps/windows/prefix
 
-launcher=""
-if command -v ccache >/dev/null; then
-    launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
-fi
-# shellcheck disable=SC2086
-cmake --preset windows $launcher >/dev/null
+cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$(nproc)"
 
 build=build/windows/game

@@ -15,11 +15,7 @@ if [ "$web" != OFF ]; then
 fi
 # The Release build as run.sh makes it, SDL linked in, for the end-to-end test that plays it.
 VELKARON_STATIC_SDL=${VELKARON_STATIC_SDL:-ON} scripts/build-release.sh velkaron
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELKARON_SANITIZE=ON -DVELKARON_WERROR=ON -DVELKARON_WEB="$web" >/dev/null
-cmake --build build/test
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export SDL_AUDIODRIVER=dummy
-cd build/test
-ctest --output-on-failure -j2
+# The test build and its run, sanitizer settings included: the "test" presets of CMakePresets.json.
+cmake --preset test -DVELKARON_WEB="$web" >/dev/null
+cmake --build --preset test
+ctest --preset test

@@ -23,12 +23,7 @@ if [ "$static" != OFF ]; then
         echo "build-release: SDL could not be built from Debian's sources (above); linking Debian's shared libraries" >&2
     fi
 fi
-launcher=""
-if command -v ccache >/dev/null; then
-    launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache"
-fi
-# shellcheck disable=SC2086
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELKARON_TESTS=OFF \
-    -DVELKARON_DEPS_PREFIX="$prefix" $launcher >/dev/null
+# The preset names the prefix; without the libraries, none.
+cmake --preset release -DVELKARON_DEPS_PREFIX="$prefix" >/dev/null
 [ $# -gt 0 ] || set -- velkaron
-cmake --build build/release --target "$@"
+cmake --build --preset release --target "$@"

@@ -1,11 +1,7 @@
 # What the Windows build changes in the game's targets; included at the end of the top-level
 # CMakeLists.txt when cross-building for Windows.
 
-# The sources that only make sense under X and POSIX signals give way to their Windows versions.
-set_source_files_properties(src/platform/sdl/HangUp.cpp src/platform/sdl/X11Fallback.cpp
-  src/platform/sdl/RendererProbe.cpp PROPERTIES HEADER_FILE_ONLY ON)
-target_sources(velkaron_sdl PRIVATE src/platform/windows/WindowsHangUp.cpp
-  src/platform/windows/WindowsFullScreen.cpp src/platform/sdl/RendererProbeNone.cpp)
+enable_language(RC)
 
 # mingw-w64 offers localtime_r, the thread-safe call the POSIX code uses, when asked for it.
 target_compile_definitions(velkaron_core PRIVATE _POSIX_THREAD_SAFE_FUNCTIONS=200112L)

@@ -1,6 +1,6 @@
 // A small file kept across crashes: read once, created when missing, and replaced so that a failed or
-// killed write never leaves it torn or empty. Each system has its own implementation (posix/, windows/);
-// every failure throws EInOutError.
+// killed write never leaves it torn or empty. Each target has its own implementation: posix/ (Linux),
+// windows/ and web/; every failure throws EInOutError.
 #pragma once
 
 #include <cstdint>

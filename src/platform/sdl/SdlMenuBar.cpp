@@ -12,6 +12,8 @@ namespace velkaron::sdl {
 namespace {
 
 constexpr ImGuiHoveredFlags HoverFlags = ImGuiHoveredFlags_AllowWhenBlockedByActiveItem;
+// A drop-down row: the caption after LeftPad, the short cut right-aligned before RightPad.
+constexpr float LeftPad = 24.0f, Gap = 36.0f, RightPad = 16.0f, RowPad = 4.0f;
 
 // The caption with its mnemonic letter underlined, as a desktop menu shows it.
 void DrawCaption(ImDrawList* draw, ImVec2 at, const TCaption& caption, ImU32 color) {
@@ -27,6 +29,31 @@ void DrawCaption(ImDrawList* draw, ImVec2 at, const TCaption& caption, ImU32 col
     const float right = ImGui::CalcTextSize(text, letterEnd).x;
     const float y = at.y + std::floor(ImGui::GetFont()->Ascent * ImGui::GetFontSize() / ImGui::GetFont()->FontSize) + 1;
     draw->AddRectFilled(ImVec2(at.x + left, y), ImVec2(at.x + right, y + 1), color);
+}
+
+// The bar's own ImGui window: no frame, only a line under it; its background left to the screen
+// when that has already filled the strip. False when ImGui leaves it out.
+bool BeginBar(bool backgroundDrawn) {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    if (backgroundDrawn) {
+        ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
+        ImGui::PushStyleColor(ImGuiCol_MenuBarBg, IM_COL32(0, 0, 0, 0));
+    }
+    const bool open = ImGui::BeginMainMenuBar();
+    if (backgroundDrawn) ImGui::PopStyleColor(2);
+    ImGui::PopStyleVar();
+    return open;
+}
+
+// The size of every row of a drop-down: wide enough for the longest caption and short cut.
+ImVec2 DropDownRow(const TMenuItem& dropDown) {
+    float captionWidth = 0.0f, shortCutWidth = 0.0f;
+    for (const TMenuItem* item : dropDown.Items) {
+        if (!item) continue;
+        captionWidth = std::max(captionWidth, ImGui::CalcTextSize(ParseCaption(item->Caption).Text.c_str()).x);
+        shortCutWidth = std::max(shortCutWidth, ImGui::CalcTextSize(ShortCutText(item->ShortCut).c_str()).x);
+    }
+    return ImVec2(LeftPad + captionWidth + Gap + shortCutWidth + RightPad, ImGui::GetFontSize() + 2.0f * RowPad);
 }
 
 }  // namespace
@@ -162,26 +189,26 @@ void TSdlMenuBar::HandleKey(const SDL_Keysym& key) {
 void TSdlMenuBar::Draw(bool enabled, bool backgroundDrawn) {
     if (!Menu) return;
     if (!enabled) Leave();
-    // A desktop menu bar has no frame, only a line under it.
-    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
-    if (backgroundDrawn) {
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, IM_COL32(0, 0, 0, 0));
-        ImGui::PushStyleColor(ImGuiCol_MenuBarBg, IM_COL32(0, 0, 0, 0));
-    }
-    const bool open = ImGui::BeginMainMenuBar();
-    if (backgroundDrawn) ImGui::PopStyleColor(2);
-    ImGui::PopStyleVar();
-    if (!open) return;
-
+    if (!BeginBar(backgroundDrawn)) return;
     const ImGuiIO& io = ImGui::GetIO();
+    const bool mouseMoved = io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f;
+    bool pointerOnMenu = false;
+    const ImVec2 dropDownAt = DrawBarItems(enabled, mouseMoved, pointerOnMenu);
+    ImGui::EndMainMenuBar();
+    if (DropDown && HasDropDown(Selected)) DrawDropDown(dropDownAt, mouseMoved, pointerOnMenu);
+
+    // A click anywhere else closes the menu, as on a desktop.
+    if (HasFocus() && !pointerOnMenu && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) Leave();
+}
+
+ImVec2 TSdlMenuBar::DrawBarItems(bool enabled, bool mouseMoved, bool& pointerOnMenu) {
     const ImGuiStyle& style = ImGui::GetStyle();
     ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImVec2 bar = ImGui::GetWindowPos();
     const float barHeight = ImGui::GetWindowHeight();
     const float textTop = std::floor((barHeight - ImGui::GetFontSize()) * 0.5f);
-    const bool mouseMoved = io.MouseDelta.x != 0.0f || io.MouseDelta.y != 0.0f;
     const ImU32 textColor = ImGui::GetColorU32(enabled ? ImGuiCol_Text : ImGuiCol_TextDisabled);
-    bool pointerOnMenu = false;
-    float x = ImGui::GetWindowPos().x + 2.0f;
+    float x = bar.x + 2.0f;
     float dropDownX = x;
 
     for (int i = 0; i < Count(); ++i) {
@@ -189,7 +216,7 @@ void TSdlMenuBar::Draw(bool enabled, bool backgroundDrawn) {
         if (!item) continue;
         const TCaption caption = ParseCaption(item->Caption);
         const float width = ImGui::CalcTextSize(caption.Text.c_str()).x + 2.0f * style.FramePadding.x;
-        const ImVec2 min(x, ImGui::GetWindowPos().y), max(x + width, ImGui::GetWindowPos().y + barHeight);
+        const ImVec2 min(x, bar.y), max(x + width, bar.y + barHeight);
         ImGui::SetCursorScreenPos(min);
         ImGui::PushID(i);
         ImGui::InvisibleButton("##bar", ImVec2(width, barHeight));
@@ -197,17 +224,7 @@ void TSdlMenuBar::Draw(bool enabled, bool backgroundDrawn) {
         const bool hovered = enabled && ImGui::IsItemHovered(HoverFlags);
         if (hovered) {
             pointerOnMenu = true;
-            if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
-                if (!HasDropDown(i))
-                    Choose(item);
-                else if (PullDown && Selected == i)
-                    Leave();
-                else
-                    Select(i, true, false);
-            } else if (PullDown && Selected != i && mouseMoved) {
-                // With the menu pulled down, the pointer carries it along the bar.
-                Select(i, true, false);
-            }
+            PointAtBarItem(i, item, mouseMoved);
         }
         if (Selected == i)
             draw->AddRectFilled(min, max, ImGui::GetColorU32(PullDown ? ImGuiCol_HeaderActive : ImGuiCol_Header));
@@ -217,64 +234,67 @@ void TSdlMenuBar::Draw(bool enabled, bool backgroundDrawn) {
         DrawCaption(draw, ImVec2(x + style.FramePadding.x, min.y + textTop), caption, textColor);
         x += width;
     }
-    const float dropDownY = ImGui::GetWindowPos().y + barHeight;
-    draw->AddRectFilled(ImVec2(ImGui::GetWindowPos().x, dropDownY - 1.0f),
-                        ImVec2(ImGui::GetWindowPos().x + ImGui::GetWindowWidth(), dropDownY),
+    const float dropDownY = bar.y + barHeight;
+    draw->AddRectFilled(ImVec2(bar.x, dropDownY - 1.0f), ImVec2(bar.x + ImGui::GetWindowWidth(), dropDownY),
                         ImGui::GetColorU32(ImGuiCol_Separator));
-    ImGui::EndMainMenuBar();
+    return ImVec2(dropDownX, dropDownY);
+}
 
-    if (DropDown && HasDropDown(Selected)) {
-        const TMenuItem* dropDown = Item(Selected);
-        constexpr float LeftPad = 24.0f, Gap = 36.0f, RightPad = 16.0f, RowPad = 4.0f;
-        float captionWidth = 0.0f, shortCutWidth = 0.0f;
-        for (const TMenuItem* item : dropDown->Items) {
-            if (!item) continue;
-            captionWidth = std::max(captionWidth, ImGui::CalcTextSize(ParseCaption(item->Caption).Text.c_str()).x);
-            shortCutWidth = std::max(shortCutWidth, ImGui::CalcTextSize(ShortCutText(item->ShortCut).c_str()).x);
-        }
-        const ImVec2 row(LeftPad + captionWidth + Gap + shortCutWidth + RightPad, ImGui::GetFontSize() + 2.0f * RowPad);
-
-        ImGui::SetNextWindowPos(ImVec2(dropDownX, dropDownY));
-        ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2.0f, 2.0f));
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
-        ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_PopupBg));
-        const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize |
-                                       ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoScrollbar |
-                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_AlwaysAutoResize |
-                                       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoNav;
-        ImGui::SetNextWindowFocus();
-        ImGui::Begin("##dropdown", nullptr, flags);
-        ImDrawList* list = ImGui::GetWindowDrawList();
-        const ImU32 color = ImGui::GetColorU32(ImGuiCol_Text);
-        for (int j = 0; j < static_cast<int>(dropDown->Items.size()); ++j) {
-            TMenuItem* item = dropDown->Items[static_cast<std::size_t>(j)];
-            if (!item) continue;
-            const ImVec2 at = ImGui::GetCursorScreenPos();
-            ImGui::PushID(j);
-            ImGui::InvisibleButton("##item", row);
-            ImGui::PopID();
-            if (ImGui::IsItemHovered(HoverFlags)) {
-                if (mouseMoved || Highlight < 0) Highlight = j;
-                // A desktop menu runs the item where the button comes up.
-                if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) Choose(item);
-            }
-            if (j == Highlight)
-                list->AddRectFilled(at, ImVec2(at.x + row.x, at.y + row.y), ImGui::GetColorU32(ImGuiCol_Header));
-            DrawCaption(list, ImVec2(at.x + LeftPad, at.y + RowPad), ParseCaption(item->Caption), color);
-            const std::string shortCut = ShortCutText(item->ShortCut);
-            if (!shortCut.empty())
-                list->AddText(ImVec2(std::floor(at.x + row.x - RightPad - ImGui::CalcTextSize(shortCut.c_str()).x),
-                                     std::floor(at.y + RowPad)),
-                              color, shortCut.c_str());
-        }
-        if (ImGui::IsWindowHovered(HoverFlags)) pointerOnMenu = true;
-        ImGui::End();
-        ImGui::PopStyleColor();
-        ImGui::PopStyleVar(2);
+void TSdlMenuBar::PointAtBarItem(int index, TMenuItem* item, bool mouseMoved) {
+    if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+        if (!HasDropDown(index))
+            Choose(item);
+        else if (PullDown && Selected == index)
+            Leave();
+        else
+            Select(index, true, false);
+    } else if (PullDown && Selected != index && mouseMoved) {
+        // With the menu pulled down, the pointer carries it along the bar.
+        Select(index, true, false);
     }
+}
 
-    // A click anywhere else closes the menu, as on a desktop.
-    if (HasFocus() && !pointerOnMenu && ImGui::IsMouseClicked(ImGuiMouseButton_Left)) Leave();
+void TSdlMenuBar::DrawDropDown(ImVec2 at, bool mouseMoved, bool& pointerOnMenu) {
+    const TMenuItem* dropDown = Item(Selected);
+    const ImVec2 row = DropDownRow(*dropDown);
+    ImGui::SetNextWindowPos(at);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(2.0f, 2.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0.0f, 0.0f));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImGui::GetStyleColorVec4(ImGuiCol_PopupBg));
+    const ImGuiWindowFlags flags = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                   ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoSavedSettings |
+                                   ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse |
+                                   ImGuiWindowFlags_NoNav;
+    ImGui::SetNextWindowFocus();
+    ImGui::Begin("##dropdown", nullptr, flags);
+    for (int j = 0; j < static_cast<int>(dropDown->Items.size()); ++j)
+        if (TMenuItem* item = dropDown->Items[static_cast<std::size_t>(j)]) DrawDropDownItem(j, *item, row, mouseMoved);
+    if (ImGui::IsWindowHovered(HoverFlags)) pointerOnMenu = true;
+    ImGui::End();
+    ImGui::PopStyleColor();
+    ImGui::PopStyleVar(2);
+}
+
+void TSdlMenuBar::DrawDropDownItem(int index, TMenuItem& item, ImVec2 row, bool mouseMoved) {
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const ImU32 color = ImGui::GetColorU32(ImGuiCol_Text);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    ImGui::PushID(index);
+    ImGui::InvisibleButton("##item", row);
+    ImGui::PopID();
+    if (ImGui::IsItemHovered(HoverFlags)) {
+        if (mouseMoved || Highlight < 0) Highlight = index;
+        // A desktop menu runs the item where the button comes up.
+        if (ImGui::IsMouseReleased(ImGuiMouseButton_Left)) Choose(&item);
+    }
+    if (index == Highlight)
+        list->AddRectFilled(at, ImVec2(at.x + row.x, at.y + row.y), ImGui::GetColorU32(ImGuiCol_Header));
+    DrawCaption(list, ImVec2(at.x + LeftPad, at.y + RowPad), ParseCaption(item.Caption), color);
+    const std::string shortCut = ShortCutText(item.ShortCut);
+    if (!shortCut.empty())
+        list->AddText(ImVec2(std::floor(at.x + row.x - RightPad - ImGui::CalcTextSize(shortCut.c_str()).x),
+                             std::floor(at.y + RowPad)),
+                      color, shortCut.c_str());
 }
 
 }  // namespace velkaron::sdl

@@ -6,6 +6,8 @@
 
 #include "platform/Menu.h"
 
+struct ImVec2;
+
 namespace velkaron::sdl {
 
 class TSdlMenuBar {
@@ -35,6 +37,14 @@ private:
     bool HasDropDown(int index) const;
     void Select(int index, bool open, bool keyboard);
     void Choose(TMenuItem* item);
+    // The bar's items inside its ImGui window; returns where the selected one's drop-down goes.
+    ImVec2 DrawBarItems(bool enabled, bool mouseMoved, bool& pointerOnMenu);
+    // The pointer over a bar item: a click opens or closes its drop-down, or chooses an item that
+    // has none.
+    void PointAtBarItem(int index, TMenuItem* item, bool mouseMoved);
+    // The selected item's drop-down, in a window of its own below the bar.
+    void DrawDropDown(ImVec2 at, bool mouseMoved, bool& pointerOnMenu);
+    void DrawDropDownItem(int index, TMenuItem& item, ImVec2 row, bool mouseMoved);
 
     TMainMenu* Menu = nullptr;
     int Selected = -1;      // the bar item with the highlight

@@ -8,12 +8,13 @@
 
 #include <algorithm>
 
+#include "platform/DXTimer.h"
 #include "platform/sdl/EventWait.h"
 
 namespace velkaron::sdl {
 
 namespace {
-constexpr Uint64 LongestSleepMs = 20;
+constexpr Uint64 LongestSleepMs = FrameMs;
 constexpr Uint64 TimerSlackMs = 2;
 }  // namespace
 

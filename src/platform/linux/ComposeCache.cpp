@@ -1,29 +1,24 @@
 #include "platform/sdl/ComposeCache.h"
 
-#include <cerrno>
-#include <cstdlib>
-
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+#include <cerrno>
+#include <cstdlib>
 
 namespace velkaron::sdl {
 
 std::string ComposeCacheFolder(const char* composeCache, const char* home, const char* cacheHome, bool privileged) {
     if (privileged || (composeCache && *composeCache) || !home || *home != '/') return {};
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
     // Xlib looks there by itself when it exists.
     struct stat own{};
     if (stat((std::string(home) + "/.compose-cache").c_str(), &own) == 0) return {};
-#endif
     // A relative XDG_CACHE_HOME is to be ignored, as the base directory rules say.
     const std::string base = cacheHome && *cacheHome == '/' ? cacheHome : std::string(home) + "/.cache";
     return base + "/velkaron/compose";
 }
 
 void UseComposeCache() {
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
     // Parsing the table (thousands of lines for a UTF-8 locale) is a third of SDL's video start;
     // Xlib keeps and checks a parsed copy only where a cache folder is named, and never for root.
     const bool privileged = geteuid() == 0 || geteuid() != getuid() || getegid() != getgid();
@@ -39,7 +34,6 @@ void UseComposeCache() {
     struct stat made{};
     if (lstat(folder.c_str(), &made) != 0 || !S_ISDIR(made.st_mode) || made.st_uid != geteuid()) return;
     setenv("XCOMPOSECACHE", folder.c_str(), 0);
-#endif
 }
 
 }  // namespace velkaron::sdl

@@ -1,4 +1,5 @@
-// DurableFile through the POSIX calls: a temporary file, fsync, rename, and fsync of the folder.
+// DurableFile through the POSIX calls: a temporary file, fsync, rename, and fsync of the folder; then
+// whatever else the system needs to keep the file (PersistSaves).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <system_error>
 
 #include "platform/DurableFile.h"
+#include "platform/PersistSaves.h"
 #include "platform/TemporaryFiles.h"
 
 namespace velkaron {
@@ -154,14 +156,16 @@ std::optional<std::vector<std::uint8_t>> ReadOrdinaryFile(const fs::path& path, 
     return bytes;
 }
 
-void CreateEmptyFile(const fs::path& path) {
+namespace {
+
+void CreateOnDisk(const fs::path& path) {
     // Non-blocking, so a pipe of that name cannot hang the start.
     TFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0666));
     if (file.Fd < 0) Fail(errno);
     file.Close();
 }
 
-void ReplaceFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+void ReplaceOnDisk(const fs::path& path, std::span<const std::uint8_t> bytes) {
     const fs::path target = ThroughLinks(path);
 
     struct stat old {};
@@ -200,6 +204,18 @@ void ReplaceFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
         throw;
     }
     SyncFolder(target);
+}
+
+}  // namespace
+
+void CreateEmptyFile(const fs::path& path) {
+    CreateOnDisk(path);
+    PersistSaves();
+}
+
+void ReplaceFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
+    ReplaceOnDisk(path, bytes);
+    PersistSaves();
 }
 
 }  // namespace velkaron

@@ -1,9 +1,9 @@
+// Linux: the GPU device nodes, and the look at OpenGL from a child process forked before SDL starts.
 #include "platform/sdl/RendererProbe.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_opengl.h>
 
-#if defined(__unix__) && !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -12,14 +12,11 @@
 
 #include <chrono>
 #include <filesystem>
-#define VELKARON_PROBE_IN_CHILD 1
-#endif
 
 namespace velkaron::sdl {
 
 namespace {
 
-#ifdef VELKARON_PROBE_IN_CHILD
 // In the child: a hidden OpenGL window, its context, its GL_RENDERER.
 std::string LookAtOpenGl() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return TRendererProbe::Answer(TGlApi::None, SDL_GetError());
@@ -42,12 +39,10 @@ std::string LookAtOpenGl() {
     }
     return TRendererProbe::Answer(TGlApi::None, SDL_GetError());
 }
-#endif
 
 }  // namespace
 
 bool HasGpuDevice() {
-#ifdef VELKARON_PROBE_IN_CHILD
     std::error_code error;
     if (std::filesystem::exists("/dev/nvidia0", error)) return true;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
@@ -55,9 +50,6 @@ bool HasGpuDevice() {
         if (name.rfind("render", 0) == 0 || name.rfind("card", 0) == 0) return true;
     }
     return false;
-#else
-    return true;
-#endif
 }
 
 std::string TRendererProbe::Answer(TGlApi api, std::string_view text) {
@@ -94,7 +86,6 @@ void TRendererProbe::Start(bool alwaysLook) {
     if (!Facts.Hint.empty()) return;
     Facts.GpuDevice = alwaysLook || HasGpuDevice();
     if (!Facts.GpuDevice) return;
-#ifdef VELKARON_PROBE_IN_CHILD
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     const pid_t child = fork();
@@ -114,11 +105,9 @@ void TRendererProbe::Start(bool alwaysLook) {
     close(fds[1]);
     Child = child;
     Pipe = fds[0];
-#endif
 }
 
 TRendererFacts TRendererProbe::Finish(int timeoutMs) {
-#ifdef VELKARON_PROBE_IN_CHILD
     if (Child < 0) return Facts;
     std::string line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -140,18 +129,15 @@ TRendererFacts TRendererProbe::Finish(int timeoutMs) {
     Child = -1;
     ReadAnswer(line, Facts);
     if (!ended && Facts.Api == TGlApi::None) Facts.ProbeError = "the look at OpenGL took too long";
-#endif
     return Facts;
 }
 
 TRendererProbe::~TRendererProbe() {
-#ifdef VELKARON_PROBE_IN_CHILD
     if (Child >= 0) {
         kill(Child, SIGKILL);
         waitpid(Child, nullptr, 0);
     }
     if (Pipe >= 0) close(Pipe);
-#endif
 }
 
 }  // namespace velkaron::sdl
