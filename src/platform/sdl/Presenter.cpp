@@ -5,9 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/sdl/SoftwarePresenter.h"
-#include "platform/sdl/TexturePresenter.h"
-
 namespace velkaron::sdl {
 
 SDL_Renderer* CreateRenderer(SDL_Window* window, TRendererChoice& choice) {
@@ -35,12 +32,6 @@ SDL_Renderer* CreateRenderer(SDL_Window* window, TRendererChoice& choice) {
         renderer = SDL_CreateRenderer(window, index, SDL_RENDERER_SOFTWARE);
     }
     return renderer;
-}
-
-std::unique_ptr<IPresenter> MakePresenter(const TRendererChoice& choice, const TSdlWindowFrame& frame,
-                                          SDL_Renderer* renderer) {
-    if (choice.Software()) return std::make_unique<TSoftwarePresenter>(frame, renderer);
-    return std::make_unique<TTexturePresenter>(frame, renderer);
 }
 
 }  // namespace velkaron::sdl

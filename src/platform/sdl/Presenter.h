@@ -47,8 +47,4 @@ inline SDL_Rect PictureTarget(int pictureWidth, int pictureHeight, int outputWid
 // it got. Null when not even that can be made.
 SDL_Renderer* CreateRenderer(SDL_Window* window, TRendererChoice& choice);
 
-// The software presenter for SDL's software renderer, the texture presenter for the others.
-std::unique_ptr<IPresenter> MakePresenter(const TRendererChoice& choice, const TSdlWindowFrame& frame,
-                                          SDL_Renderer* renderer);
-
 }  // namespace velkaron::sdl

@@ -4,7 +4,21 @@
 
 #include <stdexcept>
 
+#include "platform/sdl/SoftwarePresenter.h"
+#include "platform/sdl/TexturePresenter.h"
+
 namespace velkaron::sdl {
+
+namespace {
+
+// The software presenter for SDL's software renderer, the texture presenter for the others.
+std::unique_ptr<IPresenter> MakePresenter(const TRendererChoice& choice, const TSdlWindowFrame& frame,
+                                          SDL_Renderer* renderer) {
+    if (choice.Software()) return std::make_unique<TSoftwarePresenter>(frame, renderer);
+    return std::make_unique<TTexturePresenter>(frame, renderer);
+}
+
+}  // namespace
 
 TSdlScreen::TSdlScreen(const std::string& caption, int playfieldWidth, int playfieldHeight, TRendererChoice choice)
     : Choice(std::move(choice)),
