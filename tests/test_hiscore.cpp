@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -677,6 +678,175 @@ INSTANTIATE_TEST_SUITE_P(
                     TSaveCase{TSituation::FolderFlushFails, "FolderFlushFails", nullptr, false},
                     TSaveCase{TSituation::FilesNamedLikeTemporaries, "FilesNamedLikeTemporaries", nullptr, false}),
     [](const testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Two copies of the game saving into one folder
+
+THiScoreTable TableOf(const TRows& rows) {
+    const TBytes bytes = BuildRecord(rows);
+    return THiScoreTable::FromBytes(std::span<const std::uint8_t, 380>(bytes.data(), 380));
+}
+
+TEST(HiScoreMerge, KeepsEveryEntryOnceInTheTablesOrder) {
+    const TRows ladder = Ladder();
+    const auto with = [&](std::initializer_list<std::pair<int, TRow>> entries) {
+        THiScoreTable t = TableOf(ladder);
+        for (const auto& [rank, row] : entries)
+            t.InsertAt(rank, row.Stamp, row.Name, row.Score);
+        return t;
+    };
+    const TRow ace{"2/1/99", "Ace", 95}, bee{"2/1/99", "Bee", 95}, low{"2/1/99", "Low", 5};
+    const struct {
+        const char* Case;
+        THiScoreTable OnDisk, Held;
+        std::vector<std::string> Names;  // rank 1 first, as many as the case looks at
+    } cases[] = {
+        {"the same table", TableOf(ladder), TableOf(ladder), {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10"}},
+        {"the other copy's entry and ours, equal scores: the one on the disk first",
+         with({{2, bee}}), with({{2, ace}}), {"P1", "Bee", "Ace", "P2", "P3", "P4", "P5", "P6", "P7", "P8"}},
+        {"an entry both hold counts once", with({{2, ace}}), with({{2, ace}}), {"P1", "Ace", "P2", "P3"}},
+        {"the same entry twice on one side stays twice", with({{2, ace}}), with({{2, ace}, {3, ace}}),
+         {"P1", "Ace", "Ace", "P2", "P3"}},
+        {"an entry below the ten best drops out", TableOf(ladder), [&] {
+             THiScoreTable t = TableOf(ladder);
+             t.Scores[9] = 0;
+             t.Names[9].Assign("Low");
+             return t;
+         }(), {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9", "P10"}},
+        {"an empty table takes the held entries", THiScoreTable{}, with({{1, low}}), {"P1", "P2"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const TRows merged = RowsOf(MergeTables(c.OnDisk, c.Held));
+        for (std::size_t i = 0; i < c.Names.size(); ++i)
+            EXPECT_EQ(merged[i].Name, c.Names[i]) << "rank " << i + 1;
+        for (std::size_t i = 1; i < 10; ++i)
+            EXPECT_GE(merged[i - 1].Score, merged[i].Score);
+    }
+}
+
+// A single copy of the game writes exactly the bytes it always has, each slot's tail included.
+TEST(HiScoreMerge, ASingleWritersTableComesOutByteForByte) {
+    std::mt19937 random(7);
+    TBytes bytes = BuildRecord(Ladder());
+    for (std::size_t i = 0; i < 340; ++i)
+        if (i % 13 > 4) bytes[i] = static_cast<std::uint8_t>(random());  // junk beyond the counted characters
+    for (int rank = 1; rank <= 10; ++rank)
+        bytes[NameAt(rank)] = 2;
+    const THiScoreTable onDisk = THiScoreTable::FromBytes(std::span<const std::uint8_t, 380>(bytes.data(), 380));
+    for (int rank = 1; rank <= 10; ++rank) {
+        SCOPED_TRACE(rank);
+        THiScoreTable held = onDisk;
+        held.InsertAt(rank, "3/3/99", "New", 115 - 10 * rank);
+        EXPECT_EQ(MergeTables(onDisk, held).ToBytes(), held.ToBytes());
+    }
+}
+
+// The case players met: game A started, a second copy saved "Bee", then A saved "Ace".
+TEST(HiScoreTwoCopies, BothEntriesAreKeptAndShown) {
+    TTempDir dir;
+    WriteFile(TablePath(dir), BuildRecord(Ladder()));
+    auto a = StartIn(dir.Path());
+    auto b = StartIn(dir.Path());
+
+    b->F().Score = 165;
+    b->Window.Answers.push_back("Bee");
+    b->F().EnterHiScore();
+    a->F().Score = 700;
+    a->Window.Answers.push_back("Ace");
+    a->F().EnterHiScore();
+
+    EXPECT_TRUE(BoxesOfKind(a->Window, "error").empty());
+    const TRows file = ParseRecord(ReadFile(TablePath(dir)));
+    EXPECT_EQ(file[0].Name, "Ace");
+    EXPECT_EQ(file[1].Name, "Bee");
+    EXPECT_EQ(file[2].Name, "P1");
+    EXPECT_EQ(file[9].Name, "P8");
+    EXPECT_EQ(RowsOf(a->F().HiScore), file) << "the game shows what it saved";
+}
+
+// Two processes each save five entries as fast as they can, each from the table it last saved:
+// without the lock, one writes back a table read before the other's save.
+TEST(HiScoreTwoCopies, ConcurrentSavesLoseNothing) {
+    TTempDir dir;
+    WriteFile(TablePath(dir), BuildRecord(TRows{}));
+    std::vector<pid_t> children;
+    for (const char* who : {"A", "B"}) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int failed = 0;
+            try {
+                THiScoreFile file;
+                THiScoreTable table = file.Load(dir.Path());
+                for (int i = 1; i <= 5; ++i) {
+                    const int score = who[0] == 'A' ? 100 * i : 100 * i + 50;
+                    table.InsertAt(table.RankFor(score), "4/4/99", who + std::to_string(i), score);
+                    table = file.Save(table);
+                }
+            } catch (...) {
+                failed = 1;
+            }
+            _exit(failed);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<std::string> names;
+    for (const TRow& row : ParseRecord(ReadFile(TablePath(dir))))
+        names.push_back(row.Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"B5", "A5", "B4", "A4", "B3", "A3", "B2", "A2", "B1", "A1"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// A file too short to be a table
+
+TEST(HiScoreShortFile, IsReportedAndSetAsideAtTheFirstSave) {
+    const TBytes record = BuildRecord(Ladder());
+    const TBytes cut(record.begin(), record.end() - 1);
+    for (const bool cutWhilePlaying : {false, true}) {
+        SCOPED_TRACE(cutWhilePlaying ? "cut while the game ran" : "cut before the game started");
+        TTempDir dir;
+        WriteFile(TablePath(dir), cutWhilePlaying ? record : cut);
+        WriteFile(dir.Path() / "HiScore.tab.unread", {1});  // an older one is never overwritten
+
+        testing::internal::CaptureStderr();
+        auto game = StartIn(dir.Path());
+        const std::string said = testing::internal::GetCapturedStderr();
+        TMainForm& form = game->F();
+        EXPECT_TRUE(game->Window.Boxes.empty());
+        if (!cutWhilePlaying) {
+            EXPECT_THAT(said, testing::HasSubstr("HiScore.tab is 379 bytes"));
+            EXPECT_THAT(said, testing::HasSubstr("HiScore.tab.unread-2"));
+            EXPECT_EQ(RowsOf(form.HiScore), TRows{});
+        } else {
+            WriteFile(TablePath(dir), cut);
+        }
+
+        form.Score = 50;
+        game->Window.Answers.push_back("New");
+        form.EnterHiScore();
+        const auto boxes = BoxesOfKind(game->Window, "error");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_THAT(boxes[0].Text, testing::HasSubstr("kept as HiScore.tab.unread-2"));
+        EXPECT_EQ(ReadFile(dir.Path() / "HiScore.tab.unread-2"), cut);
+        EXPECT_EQ(ReadFile(dir.Path() / "HiScore.tab.unread"), TBytes{1});
+        EXPECT_EQ(ParseRecord(ReadFile(TablePath(dir))), RowsOf(form.HiScore));
+        EXPECT_EQ(form.HiScore.Names[cutWhilePlaying ? 6 : 0].Bytes(), "New");
+
+        // Said once: the next save merges with the new table as usual.
+        form.Score = 60;
+        game->Window.Answers.push_back("Next");
+        form.EnterHiScore();
+        EXPECT_EQ(BoxesOfKind(game->Window, "error").size(), 1u);
+        EXPECT_EQ(Listing(dir.Path()),
+                  (std::vector<std::string>{"HiScore.tab", "HiScore.tab.unread", "HiScore.tab.unread-2"}));
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // A whole game

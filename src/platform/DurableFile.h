@@ -29,4 +29,7 @@ void CreateEmptyFile(const std::filesystem::path& path);
 // - Temporaries left by a writer that was killed are removed; no other file is ever touched.
 void ReplaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 
+// Renames the file at `from` to `to` in the same folder, never over a file that stands at `to`.
+void SetAside(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace velkaron

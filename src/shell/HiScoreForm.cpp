@@ -2,6 +2,8 @@
 #include <time.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <stdexcept>
 
 #include "shell/CodePage.h"
 #include "shell/MainForm.h"
@@ -38,6 +40,7 @@ private:
 void TMainForm::LoadHiScore() {
     HiScore = THiScoreTable{};
     HiScore = HiScoreFile.Load(Platform.WorkingDirectory);
+    if (!HiScoreFile.LoadWarning().empty()) std::fprintf(stderr, "velkaron: %s\n", HiScoreFile.LoadWarning().c_str());
 }
 
 void TMainForm::EnterHiScore() {
@@ -45,26 +48,16 @@ void TMainForm::EnterHiScore() {
 
     const int r = HiScore.RankFor(Score);
     if (r == 0) return;  // callers test first; nothing to insert
-    const std::size_t at = static_cast<std::size_t>(r - 1);
-
-    // Ranks 9 down to r move one down; the old rank 10 drops out. Only the counted characters
-    // move: each slot keeps whatever it held beyond them, as the file has always had it.
-    for (int rank = 9; rank >= r; --rank) {
-        const auto from = static_cast<std::size_t>(rank - 1);
-        HiScore.Stamps[from + 1].Assign(HiScore.Stamps[from].Bytes());
-        HiScore.Names[from + 1].Assign(HiScore.Names[from].Bytes());
-        HiScore.Scores[from + 1] = HiScore.Scores[from];
-    }
-    HiScore.Stamps[at].Assign(Utf8ToCp1252(LocalDate()));
-    HiScore.Scores[at] = Score;
-
+    HiScore.InsertAt(r, Utf8ToCp1252(LocalDate()), "", Score);
     const std::string name = Platform.Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255);
-    HiScore.Names[at].Assign(Utf8ToCp1252(name));
+    HiScore.Names[static_cast<std::size_t>(r - 1)].Assign(Utf8ToCp1252(name));
 
-    // A failed save is shown and the game goes on; the entry stays in memory and reaches the
-    // file with the next save that works.
+    // The save merges with what is on the disk, and the table shows what it wrote from then on. A
+    // failed save is shown and the game goes on; the entry stays in memory and reaches the file
+    // with the next save that works.
     try {
-        HiScoreFile.Save(HiScore);
+        HiScore = HiScoreFile.Save(HiScore);
+        if (const auto note = HiScoreFile.TakeSetAsideNote()) Application.ShowException(std::runtime_error(*note));
     } catch (const EInOutError& e) {
         Application.ShowException(e);
     }

@@ -1,8 +1,11 @@
 #include "shell/HiScoreTable.h"
 
+#include <map>
 #include <system_error>
+#include <tuple>
 
 #include "platform/DurableFile.h"
+#include "platform/SaveLock.h"
 
 namespace velkaron {
 
@@ -65,6 +68,61 @@ int THiScoreTable::RankFor(int score) const {
     return 0;
 }
 
+void THiScoreTable::InsertAt(int rank, const std::string& stamp, const std::string& name, int score) {
+    for (int moved = 9; moved >= rank; --moved) {
+        const auto from = static_cast<std::size_t>(moved - 1);
+        Stamps[from + 1].Assign(Stamps[from].Bytes());
+        Names[from + 1].Assign(Names[from].Bytes());
+        Scores[from + 1] = Scores[from];
+    }
+    const auto at = static_cast<std::size_t>(rank - 1);
+    Stamps[at].Assign(stamp);
+    Names[at].Assign(name);
+    Scores[at] = score;
+}
+
+namespace {
+
+using TEntry = std::tuple<std::string, std::string, std::int32_t>;
+
+TEntry EntryAt(const THiScoreTable& t, std::size_t r) {
+    return {t.Stamps[r].Bytes(), t.Names[r].Bytes(), t.Scores[r]};
+}
+
+bool IsEmptySlot(const TEntry& e) {
+    return std::get<0>(e).empty() && std::get<1>(e).empty() && std::get<2>(e) == 0;
+}
+
+std::filesystem::path FreeSetAsideName(const std::filesystem::path& folder) {
+    std::filesystem::path name = folder / THiScoreFile::SetAsideStem;
+    for (int n = 2; n < 1000; ++n) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) break;
+        name = folder / (std::string(THiScoreFile::SetAsideStem) + "-" + std::to_string(n));
+    }
+    return name;
+}
+
+}  // namespace
+
+THiScoreTable MergeTables(const THiScoreTable& onDisk, const THiScoreTable& held) {
+    std::map<TEntry, int> onDiskCount;
+    for (std::size_t r = 0; r < 10; ++r)
+        ++onDiskCount[EntryAt(onDisk, r)];
+    THiScoreTable merged = onDisk;
+    for (std::size_t r = 0; r < 10; ++r) {
+        const TEntry e = EntryAt(held, r);
+        if (IsEmptySlot(e)) continue;
+        if (int& left = onDiskCount[e]; left > 0) {
+            --left;
+            continue;
+        }
+        if (const int rank = merged.RankFor(std::get<2>(e)); rank != 0)
+            merged.InsertAt(rank, std::get<0>(e), std::get<1>(e), std::get<2>(e));
+    }
+    return merged;
+}
+
 THiScoreTable LoadHiScoreFile(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / THiScoreTable::FileName;
     THiScoreTable table;
@@ -88,8 +146,16 @@ void SaveHiScoreFile(const THiScoreTable& table, const std::filesystem::path& fo
 THiScoreTable THiScoreFile::Load(const std::filesystem::path& folder) {
     Folder = folder;
     Unread.reset();
+    Warning.clear();
     try {
-        return LoadHiScoreFile(folder);
+        THiScoreTable table = LoadHiScoreFile(folder);
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(folder / THiScoreTable::FileName, ec);
+        if (!ec && size > 0 && size < THiScoreTable::RecordSize)
+            Warning = std::string(THiScoreTable::FileName) + " is " + std::to_string(size) +
+                      " bytes, too short for a high-score table (380): its scores were not read; the first save keeps it as " +
+                      FreeSetAsideName(folder).filename().string();
+        return table;
     } catch (const EInOutError& e) {
         // Nothing there (the file could not be created) or a folder of that name: no scores to lose.
         std::error_code ec;
@@ -99,9 +165,33 @@ THiScoreTable THiScoreFile::Load(const std::filesystem::path& folder) {
     }
 }
 
-void THiScoreFile::Save(const THiScoreTable& table) const {
+THiScoreTable THiScoreFile::Save(const THiScoreTable& held) {
     if (Unread) throw *Unread;
-    SaveHiScoreFile(table, Folder);
+    const std::filesystem::path file = Folder / THiScoreTable::FileName;
+    const TSaveLock lock(file);
+    THiScoreTable merged = held;
+    // Nothing there, or the empty file start-up creates: the held table is all there is.
+    if (const auto bytes = ReadOrdinaryFile(file, THiScoreTable::RecordSize); bytes && !bytes->empty()) {
+        if (bytes->size() == THiScoreTable::RecordSize) {
+            merged = MergeTables(
+                THiScoreTable::FromBytes(std::span<const std::uint8_t, THiScoreTable::RecordSize>(bytes->data(), bytes->size())),
+                held);
+        } else {
+            const std::filesystem::path aside = FreeSetAsideName(Folder);
+            SetAside(file, aside);
+            SetAsideNote = std::string(THiScoreTable::FileName) + " was " + std::to_string(bytes->size()) +
+                           " bytes, too short for a high-score table: it is kept as " + aside.filename().string() +
+                           " and a new table was saved.";
+        }
+    }
+    SaveHiScoreFile(merged, Folder);
+    return merged;
+}
+
+std::optional<std::string> THiScoreFile::TakeSetAsideNote() {
+    std::optional<std::string> note;
+    note.swap(SetAsideNote);
+    return note;
 }
 
 }  // namespace velkaron

@@ -44,7 +44,17 @@ struct THiScoreTable {
     // The first rank (1..10) whose stored score is lower than score, or 0 when none is.
     int RankFor(int score) const;
     bool Qualifies(int score) const { return RankFor(score) != 0; }
+    // Puts an entry in at rank (1..10): the ranks below move one down and the old rank 10 drops out.
+    // Only the counted characters move: each slot keeps whatever it held beyond them, as the file
+    // has always had it.
+    void InsertAt(int rank, const std::string& stamp, const std::string& name, int score);
 };
+
+// The table on the disk with the held table's entries that it lacks, each put in at its rank as a
+// new entry would be. An entry is its stamp, name and score: one that both tables hold counts once
+// (as many times as the table holding it more often has it). Merging a table into itself, or into
+// the table it was made from by new entries, gives exactly what the held table has.
+THiScoreTable MergeTables(const THiScoreTable& onDisk, const THiScoreTable& held);
 
 // Load at start-up from the folder: a missing file is created empty; a short one gives an empty
 // table. Throws EInOutError on any other failure.
@@ -52,17 +62,31 @@ THiScoreTable LoadHiScoreFile(const std::filesystem::path& folder);
 // Replaces the file as a whole (never leaves it torn or empty); throws EInOutError.
 void SaveHiScoreFile(const THiScoreTable& table, const std::filesystem::path& folder);
 
-// HiScore.tab as the game keeps it: loaded at start-up, saved after each entry. A file that start-up
-// found but could not read holds scores the table never saw, so it is never replaced: every save
-// fails with the error start-up had.
+// HiScore.tab as the game keeps it: loaded at start-up, and at each save merged with what is on the
+// disk then, so a score another copy of the game saved meanwhile stays. A file that start-up found
+// but could not read holds scores the table never saw, so it is never replaced: every save fails
+// with the error start-up had. A file of neither 0 nor at least 380 bytes holds no table the game
+// could read: it is set aside under another name at the save, never overwritten.
 class THiScoreFile {
 public:
     THiScoreTable Load(const std::filesystem::path& folder);
-    void Save(const THiScoreTable& table) const;
+    // Writes held merged with the table on the disk, under the save lock, and returns what it wrote.
+    // Throws EInOutError, leaving the file as it was.
+    THiScoreTable Save(const THiScoreTable& held);
+
+    // What start-up found wrong with the file without failing (a file of the wrong size), for one
+    // line on stderr; empty when nothing.
+    const std::string& LoadWarning() const { return Warning; }
+    // Once, after the save that set a file aside: what it did, for the player.
+    std::optional<std::string> TakeSetAsideNote();
+
+    static constexpr const char* SetAsideStem = "HiScore.tab.unread";
 
 private:
     std::filesystem::path Folder{"."};
     std::optional<EInOutError> Unread;
+    std::string Warning;
+    std::optional<std::string> SetAsideNote;
 };
 
 }  // namespace velkaron

@@ -218,4 +218,12 @@ void ReplaceFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
     PersistSaves();
 }
 
+void SetAside(const fs::path& from, const fs::path& to) {
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) Fail(EEXIST);
+    if (errno != ENOENT) Fail(errno);
+    if (::rename(from.c_str(), to.c_str()) != 0) Fail(errno);
+    SyncFolder(to);
+}
+
 }  // namespace velkaron

@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "platform/sdl/KeyMap.h"
 
 namespace velkaron::sdl {
@@ -30,11 +33,12 @@ constexpr SDL_GameControllerButton PadButtons[] = {
 }  // namespace
 
 TSdlInput::TSdlInput(std::function<bool()> active) : IsActive(std::move(active)) {
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) OpenFirst();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) Sync();
 }
 
 TSdlInput::~TSdlInput() {
-    CloseDevice();
+    for (TDevice& device : Devices)
+        Close(device);
 }
 
 bool TSdlInput::KeyDown(int virtualKey) {
@@ -50,37 +54,49 @@ bool TSdlInput::KeyDown(int virtualKey) {
 }
 
 TJoystickReading TSdlInput::Joystick() {
+    // Any pad plugged in plays, not only the first SDL lists: the one pushed furthest steers, and
+    // a button held on any of them is held.
     TJoystickReading reading;
-    if (Pad) {
+    for (const TDevice& device : Devices) {
+        const TJoystickReading one = Read(device);
         reading.Present = true;
-        reading.X = SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTX);
-        reading.Y = SDL_GameControllerGetAxis(Pad, SDL_CONTROLLER_AXIS_LEFTY);
+        if (std::abs(one.X) > std::abs(reading.X)) reading.X = one.X;
+        if (std::abs(one.Y) > std::abs(reading.Y)) reading.Y = one.Y;
+        reading.Buttons |= one.Buttons;
+    }
+    return reading;
+}
+
+TJoystickReading TSdlInput::Read(const TDevice& device) {
+    TJoystickReading reading;
+    if (SDL_GameController* pad = device.Pad) {
+        reading.X = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+        reading.Y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
         // The d-pad steers as well as the stick.
-        if (SDL_GameControllerGetButton(Pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) reading.X = -32768;
-        if (SDL_GameControllerGetButton(Pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) reading.X = 32767;
-        if (SDL_GameControllerGetButton(Pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) reading.Y = -32768;
-        if (SDL_GameControllerGetButton(Pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) reading.Y = 32767;
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT)) reading.X = -32768;
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)) reading.X = 32767;
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_UP)) reading.Y = -32768;
+        if (SDL_GameControllerGetButton(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN)) reading.Y = 32767;
         std::uint32_t bit = 1;
         for (const SDL_GameControllerButton button : PadButtons) {
-            if (SDL_GameControllerGetButton(Pad, button)) reading.Buttons |= bit;
+            if (SDL_GameControllerGetButton(pad, button)) reading.Buttons |= bit;
             bit <<= 1;
         }
-    } else if (Stick) {
-        reading.Present = true;
-        if (SDL_JoystickNumAxes(Stick) >= 2) {
-            reading.X = SDL_JoystickGetAxis(Stick, 0);
-            reading.Y = SDL_JoystickGetAxis(Stick, 1);
+    } else if (SDL_Joystick* stick = device.Stick) {
+        if (SDL_JoystickNumAxes(stick) >= 2) {
+            reading.X = SDL_JoystickGetAxis(stick, 0);
+            reading.Y = SDL_JoystickGetAxis(stick, 1);
         }
-        if (SDL_JoystickNumHats(Stick) > 0) {
-            const Uint8 hat = SDL_JoystickGetHat(Stick, 0);
+        if (SDL_JoystickNumHats(stick) > 0) {
+            const Uint8 hat = SDL_JoystickGetHat(stick, 0);
             if (hat & SDL_HAT_LEFT) reading.X = -32768;
             if (hat & SDL_HAT_RIGHT) reading.X = 32767;
             if (hat & SDL_HAT_UP) reading.Y = -32768;
             if (hat & SDL_HAT_DOWN) reading.Y = 32767;
         }
-        const int buttons = SDL_JoystickNumButtons(Stick);
+        const int buttons = SDL_JoystickNumButtons(stick);
         for (int i = 0; i < buttons && i < 32; ++i)
-            if (SDL_JoystickGetButton(Stick, i)) reading.Buttons |= 1u << i;
+            if (SDL_JoystickGetButton(stick, i)) reading.Buttons |= 1u << i;
     }
     return reading;
 }
@@ -89,41 +105,44 @@ void TSdlInput::HandleDeviceEvent(const SDL_Event& event) {
     switch (event.type) {
         case SDL_JOYDEVICEADDED:
         case SDL_CONTROLLERDEVICEADDED:
-            if (!Pad && !Stick) OpenFirst();
-            break;
         case SDL_JOYDEVICEREMOVED:
-            if (event.jdevice.which == Instance) {
-                CloseDevice();
-                OpenFirst();
-            }
-            break;
         case SDL_CONTROLLERDEVICEREMOVED:
-            if (event.cdevice.which == Instance) {
-                CloseDevice();
-                OpenFirst();
-            }
+            // From SDL's list as it is now: a queued event's device index may be stale already.
+            Sync();
             break;
         default:
             break;
     }
 }
 
-void TSdlInput::OpenFirst() {
-    const int count = SDL_NumJoysticks();
-    for (int index = 0; index < count && !Pad && !Stick; ++index) {
-        if (SDL_IsGameController(index)) Pad = SDL_GameControllerOpen(index);
-        if (!Pad) Stick = SDL_JoystickOpen(index);
-    }
-    if (Pad) Instance = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(Pad));
-    if (Stick) Instance = SDL_JoystickInstanceID(Stick);
+SDL_Joystick* TSdlInput::JoystickOf(const TDevice& device) {
+    return device.Pad ? SDL_GameControllerGetJoystick(device.Pad) : device.Stick;
 }
 
-void TSdlInput::CloseDevice() {
-    if (Pad) SDL_GameControllerClose(Pad);
-    if (Stick) SDL_JoystickClose(Stick);
-    Pad = nullptr;
-    Stick = nullptr;
-    Instance = -1;
+void TSdlInput::Close(TDevice& device) {
+    if (device.Pad) SDL_GameControllerClose(device.Pad);
+    if (device.Stick) SDL_JoystickClose(device.Stick);
+    device = TDevice{};
+}
+
+void TSdlInput::Sync() {
+    std::erase_if(Devices, [](TDevice& device) {
+        if (SDL_JoystickGetAttached(JoystickOf(device))) return false;
+        Close(device);
+        return true;
+    });
+    const int count = SDL_NumJoysticks();
+    for (int index = 0; index < count; ++index) {
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(index);
+        const bool open = std::any_of(Devices.begin(), Devices.end(), [id](const TDevice& device) {
+            return SDL_JoystickInstanceID(JoystickOf(device)) == id;
+        });
+        if (id < 0 || open) continue;
+        TDevice device;
+        if (SDL_IsGameController(index)) device.Pad = SDL_GameControllerOpen(index);
+        if (!device.Pad) device.Stick = SDL_JoystickOpen(index);
+        if (device.Pad || device.Stick) Devices.push_back(device);
+    }
 }
 
 }  // namespace velkaron::sdl

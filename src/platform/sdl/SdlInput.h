@@ -1,4 +1,4 @@
-// Keyboard state and the first joystick or game pad, as the input states read them.
+// Keyboard state and every joystick or game pad plugged in, as the input states read them.
 #pragma once
 
 #include <SDL2/SDL_events.h>
@@ -6,6 +6,7 @@
 #include <SDL2/SDL_joystick.h>
 
 #include <functional>
+#include <vector>
 
 #include "platform/DXInput.h"
 
@@ -27,13 +28,18 @@ public:
     void HandleDeviceEvent(const SDL_Event& event);
 
 private:
-    void OpenFirst();
-    void CloseDevice();
+    struct TDevice {
+        SDL_GameController* Pad = nullptr;  // when SDL knows the device's layout
+        SDL_Joystick* Stick = nullptr;      // otherwise the raw device
+    };
+    static TJoystickReading Read(const TDevice& device);
+    static SDL_Joystick* JoystickOf(const TDevice& device);
+    static void Close(TDevice& device);
+    // Closes the devices pulled out and opens those plugged in.
+    void Sync();
 
     std::function<bool()> IsActive;
-    SDL_GameController* Pad = nullptr;  // when SDL knows the device's layout
-    SDL_Joystick* Stick = nullptr;      // otherwise the raw device
-    SDL_JoystickID Instance = -1;
+    std::vector<TDevice> Devices;
 };
 
 }  // namespace velkaron::sdl

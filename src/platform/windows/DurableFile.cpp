@@ -204,4 +204,9 @@ void ReplaceFile(const fs::path& path, std::span<const std::uint8_t> bytes) {
     }
 }
 
+void SetAside(const fs::path& from, const fs::path& to) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails where a file stands.
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) FailLast();
+}
+
 }  // namespace velkaron
