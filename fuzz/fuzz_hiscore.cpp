@@ -1,6 +1,7 @@
 // Any bytes as HiScore.tab, through a real file: loading gives the file's first record or, for a
-// short file, the empty table; the table saves to exactly one record and loads back the same; its
-// names and stamps survive the way to the screen and back.
+// short file, the empty table; merged with itself or with one new entry it gives the table the game
+// holds; it saves to exactly one record and loads back the same; its names and stamps survive the
+// way to the screen and back.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -116,6 +117,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name = Utf8ToCp1252(typed);
     Expect(name.size() <= typed.size(), "the code page made a name longer");
     CheckText(name);
+
+    // A save merges with the table on the disk: a table merged into itself, or into the table it was
+    // made from by one new entry, is exactly the table the game holds.
+    Expect(MergeTables(table, table).ToBytes() == table.ToBytes(), "a table merged into itself changed");
+    for (const int score : {0, 1, table.Scores[4], INT_MAX})
+        if (const int rank = table.RankFor(score); rank != 0) {
+            THiScoreTable held = table;
+            held.InsertAt(rank, "stamp", name.substr(0, 20), score);
+            Expect(MergeTables(table, held).ToBytes() == held.ToBytes(), "a single new entry merged differently");
+        }
 
     SaveHiScoreFile(table, Folder);
     Expect(FileSize() == Record, "a save did not leave exactly one record");

@@ -217,22 +217,25 @@ step "  F2 changes the menu's sound item"
 quit_quickly "first run"
 [ -e "$GAME_DIR/HiScore.tab" ] || fail "HiScore.tab is gone"
 
-# --- A real game over with a prepared table: nine pilots and a last rank scored -1, so the game
-# qualifies for the last rank whatever it scores.
+# --- A real game over with a prepared table: eight pilots and the last two ranks scored -1, so the
+# game qualifies whatever it scores. While its name prompt is open, "another copy of the game" saves
+# "Bee" (score 0) at rank 9: the game's save must keep both entries.
 step "game over with a prepared table"
-{
+# The table with ranks 1 to 8 as prepared and the given rank 9 and 10: name score name score.
+table() {
     for _ in 1 2 3 4 5 6 7 8 9 10; do printf '\012%s\000\000' "01.02.2003"; done
-    for rank in 1 2 3 4 5 6 7 8 9 10; do
-        name="Wine Pilot $rank"
+    for name in "Wine Pilot 1" "Wine Pilot 2" "Wine Pilot 3" "Wine Pilot 4" "Wine Pilot 5" "Wine Pilot 6" \
+        "Wine Pilot 7" "Wine Pilot 8" "$1" "$3"; do
         printf "\\$(printf '%03o' ${#name})%s" "$name"
         head -c $((20 - ${#name})) /dev/zero
     done
-    for score in 900000 850000 800000 750000 700000 650000 600000 550000 500000; do
+    for score in 900000 850000 800000 750000 700000 650000 600000 550000 "$2" "$4"; do
+        score=$((score & 0xFFFFFFFF))
         printf "\\$(printf '%03o' $((score & 255)))\\$(printf '%03o' $((score >> 8 & 255)))"
         printf "\\$(printf '%03o' $((score >> 16 & 255)))\\$(printf '%03o' $((score >> 24 & 255)))"
     done
-    printf '\377\377\377\377'
-} >"$GAME_DIR/HiScore.tab"
+}
+table "Wine Pilot 9" -1 "Wine Pilot 10" -1 >"$GAME_DIR/HiScore.tab"
 [ "$(stat -c %s "$GAME_DIR/HiScore.tab")" -eq 380 ] || fail "the prepared table is not 380 bytes"
 cp "$GAME_DIR/HiScore.tab" "$WORK/prepared.tab"
 
@@ -258,32 +261,39 @@ done
 xdotool keyup Up
 sleep 0.5
 shot prompt
+table "Bee" 0 "Wine Pilot 9" -1 >"$WORK/other.tab"
+mv "$WORK/other.tab" "$GAME_DIR/HiScore.tab"
 xdotool type --delay 50 "Ace"
 sleep 0.3
 key Return
-step "  game over after $((waited / 2)) s; the name prompt answered"
+step "  game over after $((waited / 2)) s; another copy saved Bee; the name prompt answered"
 
-# The save, through the temporary file and the move, in the folder with the non-ASCII name.
-rank10_name() { dd if="$GAME_DIR/HiScore.tab" bs=1 skip=$((130 + 21 * 9)) count=4 2>/dev/null; }
+# The save, through the temporary file and the move, in the folder with the non-ASCII name: Ace and
+# Bee in ranks 9 and 10 (Ace first unless it scored 0 too), ranks 1 to 8 untouched.
+name_at() { dd if="$GAME_DIR/HiScore.tab" bs=1 skip=$((130 + 21 * ($1 - 1))) count=4 2>/dev/null; }
+saved() {
+    { [ "$(name_at 9)" = "$(printf '\003Ace')" ] && [ "$(name_at 10)" = "$(printf '\003Bee')" ]; } ||
+        { [ "$(name_at 9)" = "$(printf '\003Bee')" ] && [ "$(name_at 10)" = "$(printf '\003Ace')" ]; }
+}
 waited=0
-while [ "$(rank10_name)" != "$(printf '\003Ace')" ]; do
+until saved; do
     sleep 0.2
     waited=$((waited + 1))
-    [ "$waited" -lt 150 ] || fail "the entry was not saved within 30 s of Enter"
+    [ "$waited" -lt 150 ] || fail "Ace and Bee were not both saved within 30 s of Enter"
 done
 [ "$(stat -c %s "$GAME_DIR/HiScore.tab")" -eq 380 ] || fail "the saved table is not 380 bytes"
-cmp -s -n 117 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the stamps of ranks 1 to 9"
-cmp -s -n 189 -i 130 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the names of ranks 1 to 9"
-cmp -s -n 36 -i 340 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the scores of ranks 1 to 9"
+cmp -s -n 104 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the stamps of ranks 1 to 8"
+cmp -s -n 168 -i 130 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the names of ranks 1 to 8"
+cmp -s -n 32 -i 340 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the scores of ranks 1 to 8"
 leftovers=$(find "$GAME_DIR" -maxdepth 1 -type f ! -name HiScore.tab ! -name velkaron.exe ! -name README.txt)
 [ -z "$leftovers" ] || fail "the save left files behind: $leftovers"
-step "  saved: rank 10 is Ace, ranks 1 to 9 unchanged, no temporary left"
+step "  saved: ranks 9 and 10 are Ace and Bee, ranks 1 to 8 unchanged, no temporary left"
 
 # The game-over screen alternates with the high-score view: the names' blue must show in the
-# name column of ranks 2 to 9 (rank 1 is written in white, the new entry may be too).
+# name column of ranks 2 to 8 (rank 1 is written in white, the new entry may be too).
 names_shown() {
     local picture=$1 rank blue
-    for rank in 2 3 4 5 6 7 8 9; do
+    for rank in 2 3 4 5 6 7 8; do
         blue=$(convert "$picture" -crop "100x18+$((WIN_X + 255))+$((WIN_Y + MENU_BAR + 112 + 30 * (rank - 1)))" +repage \
             -fuzz 25% -fill black +opaque "rgb(0,0,255)" -fill white -opaque "rgb(0,0,255)" \
             -format "%[fx:round(mean*w*h)]" info:)

@@ -21,6 +21,9 @@ public:
     virtual void StopDisplay() = 0;
     // The window is closing; the last call of the loop.
     virtual void Closing() = 0;
+    // A sound device came or went, or a while passed: a look whether the game's device is still
+    // there, or back.
+    virtual void CheckSoundDevice() = 0;
 
 protected:
     ~IApplicationEvents() = default;

@@ -1,5 +1,7 @@
 #include "platform/Sound.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
 
 #include "assets/Catalogue.h"
@@ -25,6 +27,41 @@ void TDXSound::Finalize() {
     Backend.Close();
 }
 
+bool TDXSound::CloseIfLost() {
+    if (!Ready || !Backend.Lost()) return false;
+    Finalize();
+    return true;
+}
+
+void TSoundSwitch::Toggle(std::uint32_t now) {
+    if (Sound.SoundReady()) {
+        Wanted = !Wanted;
+        return;
+    }
+    Wanted = true;
+    Try(now);
+}
+
+void TSoundSwitch::Look(std::uint32_t now) {
+    if (Sound.CloseIfLost()) {
+        Gone = true;
+        std::fprintf(stderr, "velkaron: the sound device went away; the game goes on without sound\n");
+    }
+    if (!Wanted || Sound.SoundReady()) return;
+    if (Tried && now - LastTry < RetryMs) return;
+    Try(now);
+}
+
+void TSoundSwitch::Try(std::uint32_t now) {
+    Tried = true;
+    LastTry = now;
+    Sound.InitializeSound();
+    if (Gone && Sound.SoundReady()) {
+        Gone = false;
+        std::fprintf(stderr, "velkaron: the sound device is back; sound is on again\n");
+    }
+}
+
 void TWaveCollectionItem::PlayWave(bool wait) {
     if (!Sound || !Sound->SoundReady()) return;
     if (LoadedGeneration != Sound->Generation()) {
@@ -34,7 +71,16 @@ void TWaveCollectionItem::PlayWave(bool wait) {
     if (Handle < 0) return;
     const int copy = Sound->Device().Play(Handle);
     if (!wait || copy < 0) return;
-    while (Sound->Device().Playing(copy)) Clock->Sleep(10);
+    // The wave's own length and a second more: a device that stopped taking sound without saying
+    // so would otherwise keep this copy playing for ever.
+    const int bytesPerSecond = Wave.Rate * Wave.Channels * std::max(Wave.BitsPerSample / 8, 1);
+    const std::uint64_t lengthMs =
+        bytesPerSecond > 0 ? Wave.Data.size() * 1000 / static_cast<std::uint64_t>(bytesPerSecond) : 0;
+    std::uint64_t waitedMs = 0;
+    while (waitedMs < lengthMs + 1000 && Sound->Device().Playing(copy)) {
+        Clock->Sleep(10);
+        waitedMs += 10;
+    }
 }
 
 TDXWaveList::TDXWaveList(TDXSound& sound, IClock& clock) {

@@ -15,7 +15,8 @@ TMainForm::TMainForm(TApplication& application, const TPlatform& platform)
       DXSpriteEngine(ImageList, *this),
       DXInput(platform.Input),
       DXSound1(platform.Sound),
-      DXWaveList1(DXSound1, platform.Clock) {
+      DXWaveList1(DXSound1, platform.Clock),
+      SoundSwitch(DXSound1) {
     // The stored settings of the components.
     DXTimer.Interval = FrameMs;
     DXTimer.OnTimer = [this](int lagCount) { DXTimerTimer(lagCount); };
@@ -63,8 +64,8 @@ void TMainForm::FormCreate() {
     DXTimer.SetEnabled(false);
     Application.Guarded([this] { LoadHiScore(); });
     Application.Guarded([this] { DXSound1.InitializeSound(); });
-    SoundOn = DXSound1.SoundReady();
-    UpdateSoundCaption();
+    SoundSwitch.Start();
+    UpdateSoundOn();
     StartRun(TScreen::Title);
     RandomGenerator.Seed =
         Platform.RandomSeed ? *Platform.RandomSeed
@@ -129,6 +130,16 @@ void TMainForm::DXDrawFinalize() {
 
 void TMainForm::UpdateSoundCaption() {
     SoundOn1.Caption = SoundOn ? "Sound On" : "Sound Off";
+}
+
+void TMainForm::UpdateSoundOn() {
+    SoundOn = SoundSwitch.On();
+    UpdateSoundCaption();
+}
+
+void TMainForm::CheckSoundDevice() {
+    SoundSwitch.Look(Platform.Clock.Milliseconds());
+    UpdateSoundOn();
 }
 
 void TMainForm::PlaySound(std::string_view name, bool wait) {

@@ -47,6 +47,7 @@ public:
     TDXInput DXInput;
     TDXSound DXSound1;
     TDXWaveList DXWaveList1;
+    TSoundSwitch SoundSwitch;  // the player's wish for sound over DXSound1
     TMainMenu MainMenu1;
     TMenuItem Options1;
     TMenuItem SoundOn1;
@@ -90,9 +91,12 @@ public:
     void Idle() override { DXTimer.Idle(); }
     void StopDisplay() override { DXDraw.FinalizeDisplay(); }
     void Closing() override { FormClose(); }
+    void CheckSoundDevice() override;
 
     // Sets the menu caption from SoundOn.
     void UpdateSoundCaption();
+    // SoundOn and the caption from the switch: on only while wished for and the device is there.
+    void UpdateSoundOn();
 
     // A run's counters back to 0 (score, damage, power, the spawn timetable, the pace) and the given
     // screen: Title at start-up, Play with a new ship for each game after a game over. The first game

@@ -4,11 +4,8 @@
 namespace velkaron {
 
 void TMainForm::SoundOn1Click() {
-    if (DXSound1.SoundReady())
-        SoundOn = !SoundOn;
-    else
-        SoundOn = false;
-    UpdateSoundCaption();
+    SoundSwitch.Toggle(Platform.Clock.Milliseconds());
+    UpdateSoundOn();
 }
 
 void TMainForm::FullScreenOff1Click() {

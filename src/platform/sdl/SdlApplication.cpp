@@ -22,6 +22,9 @@ constexpr int IdleWaitMs = 100;
 // How often the menu and boxes are redrawn when no frame draws them.
 constexpr std::uint32_t EventRedrawMs = 30;
 constexpr std::uint32_t IdleRedrawMs = 250;
+// How often the sound device is looked at without a device event: a device lost while a box ran
+// its own loop, or a sound server that came back, sends none here.
+constexpr std::uint32_t SoundLookMs = 1000;
 
 bool IsAlt(SDL_Scancode scancode) {
     return scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT;
@@ -85,6 +88,13 @@ void TSdlApplication::Run(IApplicationEvents& app) {
         if (TMenuItem* item = Window.Menu().TakeChosen(); item && item->OnClick)
             Application.Guarded([&] { item->OnClick(); });
         if (Window.Closing()) break;
+
+        const std::uint32_t ticks = SDL_GetTicks();
+        if (SoundLookDue || ticks - LastSoundLook >= SoundLookMs) {
+            SoundLookDue = false;
+            LastSoundLook = ticks;
+            Application.Guarded([&] { app.CheckSoundDevice(); });
+        }
 
         Application.Guarded([&] { app.Idle(); });
 
@@ -151,6 +161,10 @@ void TSdlApplication::Dispatch(IApplicationEvents& app, const SDL_Event& event) 
         case SDL_CONTROLLERDEVICEADDED:
         case SDL_CONTROLLERDEVICEREMOVED:
             Input.HandleDeviceEvent(event);
+            break;
+        case SDL_AUDIODEVICEADDED:
+        case SDL_AUDIODEVICEREMOVED:
+            if (!event.adevice.iscapture) SoundLookDue = true;
             break;
         default:
             break;

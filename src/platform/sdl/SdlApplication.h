@@ -63,7 +63,9 @@ private:
     void ApplyDisplaySwitch(IApplicationEvents& app);
 
     TApplication& Application;
-    bool AltAlone = false;  // Alt is down and nothing else was pressed with it
+    bool AltAlone = false;      // Alt is down and nothing else was pressed with it
+    bool SoundLookDue = false;  // a sound device came or went since the last look
+    std::uint32_t LastSoundLook = 0;
 };
 
 }  // namespace velkaron::sdl

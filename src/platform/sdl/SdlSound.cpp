@@ -12,6 +12,14 @@ constexpr int OutputRate = 22050;
 constexpr int OutputChannels = 2;
 constexpr int BufferSamples = 1024;  // about 46 ms: short enough that shots sound with their frame
 constexpr int FirstChannels = 16;
+constexpr SDL_AudioDeviceID LastDeviceId = 32;  // well past the devices SDL keeps open at once
+
+// The mixer does not name its device; it is the one the game has open, playing since it opened.
+SDL_AudioDeviceID MixerDevice() {
+    for (SDL_AudioDeviceID id = 1; id <= LastDeviceId; ++id)
+        if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED) return id;
+    return 0;
+}
 }  // namespace
 
 TSdlSound::~TSdlSound() {
@@ -23,6 +31,7 @@ bool TSdlSound::Open() {
     if (Mix_OpenAudio(OutputRate, AUDIO_S16SYS, OutputChannels, BufferSamples) != 0) return false;
     ChannelCount = Mix_AllocateChannels(FirstChannels);
     Copies.Reset();
+    Device = MixerDevice();
     IsOpen = true;
     return true;
 }
@@ -36,6 +45,7 @@ void TSdlSound::Close() {
     Copies.Reset();
     Mix_CloseAudio();
     IsOpen = false;
+    Device = 0;
     ChannelCount = 0;
 }
 
@@ -67,8 +77,14 @@ int TSdlSound::Play(int sound) {
 }
 
 bool TSdlSound::Playing(int copy) {
-    if (!IsOpen || !Copies.IsCurrent(copy)) return false;
+    // A device that went away may stop the mixer where it was, its channels busy for ever.
+    if (!IsOpen || !Copies.IsCurrent(copy) || Lost()) return false;
     return Mix_Playing(TChannelCopies::ChannelOf(copy)) != 0;
+}
+
+bool TSdlSound::Lost() {
+    // SDL stops a device it has lost, and nothing else here stops one.
+    return IsOpen && Device != 0 && SDL_GetAudioDeviceStatus(Device) == SDL_AUDIO_STOPPED;
 }
 
 }  // namespace velkaron::sdl
