@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "assets/BuiltInFonts.h"
+#include "platform/DrawnAreas.h"
 #include "platform/SystemFonts.h"
 
 namespace velkaron {
@@ -95,7 +96,7 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     SDL_Surface* surface = Rendered(Font, text);
     if (!surface) return;
     SDL_Rect where{x, y, surface->w, surface->h};
-    SDL_BlitSurface(surface, nullptr, Target, &where);
+    if (SDL_BlitSurface(surface, nullptr, Target, &where) == 0) NoteDrawn(Target, where);
 }
 
 }  // namespace velkaron
