@@ -65,14 +65,14 @@ std::size_t TCanvas::KeyHash::operator()(const Key& k) const {
 
 TCanvas::~TCanvas() {
     for (auto& entry : Cache)
-        SDL_FreeSurface(entry.second);
+        SDL_FreeSurface(entry.second.Surface);
 }
 
-SDL_Surface* TCanvas::Rendered(const TFont& font, const std::string& text) {
+const TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string& text) {
     Key key{font.Name, font.Size, font.Color, text};
     if (auto it = CacheIndex.find(key); it != CacheIndex.end()) {
         Cache.splice(Cache.begin(), Cache, it->second);
-        return it->second->second;
+        return &it->second->second;
     }
     TTF_Font* ttf = Fonts.Font(font.Name, font.Size);
     if (!ttf) return nullptr;
@@ -80,23 +80,22 @@ SDL_Surface* TCanvas::Rendered(const TFont& font, const std::string& text) {
                            static_cast<Uint8>((font.Color >> 16) & 0xFF), 255};
     SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, text.c_str(), colour);
     if (!surface) return nullptr;
-    Cache.emplace_front(key, surface);
+    Cache.emplace_front(key, TRendered{surface, InkRuns(*surface)});
     CacheIndex[key] = Cache.begin();
     if (Cache.size() > CacheLimit) {
         CacheIndex.erase(Cache.back().first);
-        SDL_FreeSurface(Cache.back().second);
+        SDL_FreeSurface(Cache.back().second.Surface);
         Cache.pop_back();
     }
-    return surface;
+    return &Cache.front().second;
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (OnText) OnText(TTextRecord{x, y, Font.Size, Font.Name, Font.Color, text});
     if (!Target || text.empty()) return;
-    SDL_Surface* surface = Rendered(Font, text);
-    if (!surface) return;
-    SDL_Rect where{x, y, surface->w, surface->h};
-    if (SDL_BlitSurface(surface, nullptr, Target, &where) == 0) NoteDrawn(Target, where);
+    const TRendered* rendered = Rendered(Font, text);
+    if (!rendered) return;
+    NoteDrawn(Target, Blender.Draw(*rendered->Surface, rendered->Ink, *Target, x, y));
 }
 
 }  // namespace velkaron
