@@ -107,7 +107,7 @@ void BM_PresentWindow(benchmark::State& state) {
                 SDL_BlitSurface(back, nullptr, own.get(), nullptr);
                 picture = own.get();
             }
-            samples.Time(state, [&] { game.Sdl->Display.Present(picture, {}); });
+            samples.Time(state, [&] { game.Sdl->Display.Present(picture); });
         }
         ReportFrameFigures(state, samples, 0);
     }

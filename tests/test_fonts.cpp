@@ -4,9 +4,7 @@
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,7 +12,6 @@
 
 #include "platform/Canvas.h"
 #include "platform/SystemFonts.h"
-#include "platform/TextBlend.h"
 #include "support/TestSupport.h"
 
 using namespace velkaron;
@@ -123,77 +120,3 @@ TEST(Fonts, WithoutSystemFontsEachFaceHasItsBuiltInStandIn) {
 }
 
 }  // namespace
-
-namespace {
-
-SDL_Surface* Noise(int w, int h, std::uint32_t format, std::uint32_t seed) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            row[x] = seed;
-        }
-    }
-    return s;
-}
-
-bool SamePixels(const SDL_Surface* a, const SDL_Surface* b) {
-    for (int y = 0; y < a->h; ++y)
-        if (std::memcmp(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch,
-                        static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch, static_cast<std::size_t>(a->w) * 4))
-            return false;
-    return true;
-}
-
-}  // namespace
-
-// Text is blended only where it has ink, and there exactly as SDL's blitter would: over a noisy
-// background, anti-aliased edges and all, at every edge of the surface and past it.
-TEST(TextBlend, LikeSdlsBlitOnlyWhereTheTextHasInk) {
-    ASSERT_NE(TTextBlender::FormulaFor(SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_XRGB8888),
-              TTextBlender::TFormula::None)
-        << "neither of SDL's formulas matched this SDL: every text goes through SDL's blit";
-    TFontProvider fonts;
-    TTF_Font* font = fonts.Font("Dungeon", 30);
-    ASSERT_NE(font, nullptr);
-    SDL_Surface* text = TTF_RenderUTF8_Blended(font, "-= Velkaron =- \xC3\xA9", SDL_Color{255, 32, 0, 255});
-    ASSERT_NE(text, nullptr);
-    const std::vector<TInkRun> runs = InkRuns(*text);
-    std::size_t ink = 0;
-    for (const TInkRun& run : runs)
-        ink += run.To - run.From;
-    EXPECT_LT(ink, static_cast<std::size_t>(text->w * text->h) / 2) << "most of a text's box has no ink";
-
-    const struct {
-        const char* Case;
-        int X, Y;
-        SDL_Rect Clip;
-    } cases[] = {
-        {"inside", 20, 30, {0, 0, 632, 476}},
-        {"past the left and top", -25, -9, {0, 0, 632, 476}},
-        {"past the right and bottom", 600, 460, {0, 0, 632, 476}},
-        {"in a clip rectangle", 10, 10, {40, 20, 100, 15}},
-        {"wholly outside", 700, 10, {0, 0, 632, 476}},
-    };
-    TTextBlender blender;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Case);
-        SDL_Surface* bySdl = Noise(632, 476, SDL_PIXELFORMAT_XRGB8888, 99);
-        SDL_Surface* byBlender = Noise(632, 476, SDL_PIXELFORMAT_XRGB8888, 99);
-        SDL_SetClipRect(bySdl, &c.Clip);
-        SDL_SetClipRect(byBlender, &c.Clip);
-        SDL_Rect where{c.X, c.Y, text->w, text->h};
-        SDL_BlitSurface(text, nullptr, bySdl, &where);
-        const SDL_Rect drawn = blender.Draw(*text, runs, *byBlender, c.X, c.Y);
-        EXPECT_TRUE(SamePixels(bySdl, byBlender));
-        if (where.w > 0 && where.h > 0)
-            EXPECT_TRUE(drawn.x == where.x && drawn.y == where.y && drawn.w == where.w && drawn.h == where.h)
-                << "the area reported drawn is not the one SDL clips to";
-        else
-            EXPECT_TRUE(drawn.w <= 0 || drawn.h <= 0);
-        SDL_FreeSurface(bySdl);
-        SDL_FreeSurface(byBlender);
-    }
-    SDL_FreeSurface(text);
-}

@@ -1,7 +1,6 @@
 // Whole games through the real main form, frame by frame, with a fixed seed.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <string>
 #include <utility>
@@ -11,9 +10,7 @@
 #include "actors/Gunship.h"
 #include "actors/Pickups.h"
 #include "actors/Player.h"
-#include "harness/HeadlessGame.h"
 #include "support/GameTest.h"
-#include "support/TestSupport.h"
 
 namespace velkaron {
 namespace {
@@ -217,55 +214,6 @@ TEST(ScenarioDeterminism, SameSeedAndKeysGiveTheSameGame) {
     };
     const auto first = play();
     EXPECT_EQ(play(), first);
-}
-
-}  // namespace
-}  // namespace velkaron
-
-namespace velkaron {
-namespace {
-
-// A frame clears only what the frame before drew: the pictures must be the ones a whole clear
-// gives, through play, deaths, the name prompt, both views after the game, a spell with the display
-// away and a switch to full screen and back (a new back surface each time).
-TEST(Drawing, ClearingOnlyWhatWasDrawnGivesThePictureAWholeClearGives) {
-    test::TTempDir partialDir, wholeDir;
-    THeadlessGame partial(THeadlessOptions{.Seed = 11, .WorkingDirectory = partialDir.Path(), .Sound = false});
-    THeadlessGame whole(THeadlessOptions{.Seed = 11, .WorkingDirectory = wholeDir.Path(), .Sound = false});
-    whole.F().DXDraw.ClearOnlyDrawn = false;
-    for (THeadlessGame* game : {&partial, &whole})
-        for (int i = 0; i < 4; ++i)
-            game->Window.Answers.push_back("Painter");
-
-    const auto differs = [&] {
-        const SDL_Surface* a = partial.F().DXDraw.Surface();
-        const SDL_Surface* b = whole.F().DXDraw.Surface();
-        if (a->w != b->w || a->h != b->h || a->format->format != b->format->format) return true;
-        const auto row = static_cast<std::size_t>(a->w * a->format->BytesPerPixel);
-        for (int y = 0; y < a->h; ++y)
-            if (std::memcmp(static_cast<const char*>(a->pixels) + y * a->pitch,
-                            static_cast<const char*>(b->pixels) + y * b->pitch, row) != 0)
-                return true;
-        return false;
-    };
-    int compared = 0;
-    for (int frame = 0; frame < 4000; ++frame) {
-        for (THeadlessGame* game : {&partial, &whole}) {
-            if (frame == 5 || frame == 2600) game->Press(vk::Enter);
-            if (frame == 10) game->Hold(vk::Space);
-            if (frame % 200 == 20) game->Hold(frame % 400 == 20 ? vk::Left : vk::Right);
-            if (frame % 200 == 120) game->Release(frame % 400 == 120 ? vk::Left : vk::Right);
-            if (frame == 700) game->Display.Available = false;
-            if (frame == 720) game->Display.Available = true;
-            if (frame == 900 || frame == 950) game->Press(vk::F3);
-            game->Frame();
-        }
-        if (!partial.F().DXDraw.ReadyToDraw()) continue;
-        ASSERT_FALSE(differs()) << "frame " << frame;
-        ++compared;
-    }
-    EXPECT_GT(compared, 3000);
-    EXPECT_EQ(partial.F().Screen, whole.F().Screen);
 }
 
 }  // namespace

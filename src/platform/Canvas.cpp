@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "assets/BuiltInFonts.h"
-#include "platform/DrawnAreas.h"
 #include "platform/SystemFonts.h"
 
 namespace velkaron {
@@ -65,14 +64,14 @@ std::size_t TCanvas::KeyHash::operator()(const Key& k) const {
 
 TCanvas::~TCanvas() {
     for (auto& entry : Cache)
-        SDL_FreeSurface(entry.second.Surface);
+        SDL_FreeSurface(entry.second);
 }
 
-const TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string& text) {
+SDL_Surface* TCanvas::Rendered(const TFont& font, const std::string& text) {
     Key key{font.Name, font.Size, font.Color, text};
     if (auto it = CacheIndex.find(key); it != CacheIndex.end()) {
         Cache.splice(Cache.begin(), Cache, it->second);
-        return &it->second->second;
+        return it->second->second;
     }
     TTF_Font* ttf = Fonts.Font(font.Name, font.Size);
     if (!ttf) return nullptr;
@@ -80,22 +79,23 @@ const TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string
                            static_cast<Uint8>((font.Color >> 16) & 0xFF), 255};
     SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, text.c_str(), colour);
     if (!surface) return nullptr;
-    Cache.emplace_front(key, TRendered{surface, InkRuns(*surface)});
+    Cache.emplace_front(key, surface);
     CacheIndex[key] = Cache.begin();
     if (Cache.size() > CacheLimit) {
         CacheIndex.erase(Cache.back().first);
-        SDL_FreeSurface(Cache.back().second.Surface);
+        SDL_FreeSurface(Cache.back().second);
         Cache.pop_back();
     }
-    return &Cache.front().second;
+    return surface;
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (OnText) OnText(TTextRecord{x, y, Font.Size, Font.Name, Font.Color, text});
     if (!Target || text.empty()) return;
-    const TRendered* rendered = Rendered(Font, text);
-    if (!rendered) return;
-    NoteDrawn(Target, Blender.Draw(*rendered->Surface, rendered->Ink, *Target, x, y));
+    SDL_Surface* surface = Rendered(Font, text);
+    if (!surface) return;
+    SDL_Rect where{x, y, surface->w, surface->h};
+    SDL_BlitSurface(surface, nullptr, Target, &where);
 }
 
 }  // namespace velkaron

@@ -10,9 +10,6 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
-#include <vector>
-
-#include "platform/TextBlend.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -78,18 +75,13 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    struct TRendered {
-        SDL_Surface* Surface = nullptr;
-        std::vector<TInkRun> Ink;
-    };
-    const TRendered* Rendered(const TFont& font, const std::string& text);
+    SDL_Surface* Rendered(const TFont& font, const std::string& text);
 
     TFontProvider& Fonts;
     SDL_Surface* Target = nullptr;
     // Rendered strings, least recently used at the back.
-    std::list<std::pair<Key, TRendered>> Cache;
-    std::unordered_map<Key, std::list<std::pair<Key, TRendered>>::iterator, KeyHash> CacheIndex;
-    TTextBlender Blender;
+    std::list<std::pair<Key, SDL_Surface*>> Cache;
+    std::unordered_map<Key, std::list<std::pair<Key, SDL_Surface*>>::iterator, KeyHash> CacheIndex;
 };
 
 }  // namespace velkaron

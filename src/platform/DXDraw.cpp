@@ -26,10 +26,6 @@ void TDXDraw::InitializeDisplay() {
         if (!surface) throw std::runtime_error(std::string("Cannot create the drawing surface: ") + SDL_GetError());
         if (Back) SDL_FreeSurface(Back);
         Back = surface;
-        // Whatever the new surface holds, the first clear takes it all.
-        Drawn[0].SetAll();
-        Drawn[1].SetAll();
-        Back->userdata = &Drawn[Drawing];
     } catch (...) {
         Switching = false;
         Backend.Stop();
@@ -54,19 +50,7 @@ bool TDXDraw::ReadyToDraw() {
 }
 
 void TDXDraw::ClearSurface(std::uint32_t pixel) {
-    if (!Back) return;
-    // Pixels nobody drew on since the last clear hold its colour already.
-    const TDrawnAreas& last = Drawn[Drawing];
-    if (last.Everywhere() || pixel != ClearedTo || !ClearOnlyDrawn) {
-        SDL_FillRect(Back, nullptr, pixel);
-    } else {
-        for (const SDL_Rect& area : last.Rects())
-            SDL_FillRect(Back, &area, pixel);
-    }
-    ClearedTo = pixel;
-    Drawing ^= 1;
-    Drawn[Drawing].Reset();
-    Back->userdata = &Drawn[Drawing];
+    if (Back) SDL_FillRect(Back, nullptr, pixel);
 }
 
 TCanvas& TDXDraw::SurfaceCanvas() {
@@ -79,10 +63,7 @@ void TDXDraw::ReleaseCanvas() {
 }
 
 void TDXDraw::PresentFrame() {
-    if (!ReadyToDraw()) return;
-    const TDrawnAreas& cleared = Drawn[Drawing ^ 1];
-    const TDrawnAreas& drawn = Drawn[Drawing];
-    Backend.Present(Back, {cleared.Everywhere() || drawn.Everywhere(), cleared.Rects(), drawn.Rects()});
+    if (ReadyToDraw()) Backend.Present(Back);
 }
 
 }  // namespace velkaron

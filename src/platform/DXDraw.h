@@ -10,7 +10,6 @@
 
 #include "platform/Canvas.h"
 #include "platform/Display.h"
-#include "platform/DrawnAreas.h"
 
 namespace velkaron {
 
@@ -29,8 +28,6 @@ public:
     TDXDraw& operator=(const TDXDraw&) = delete;
 
     bool FullScreen = false;  // the doFullScreen option
-    // Off, every clear takes the whole surface: the picture must come out the same either way.
-    bool ClearOnlyDrawn = true;
     std::function<void()> OnInitialize;
     std::function<void()> OnFinalize;
 
@@ -54,10 +51,6 @@ private:
     IDisplayBackend& Backend;
     TCanvas Canvas;
     SDL_Surface* Back = nullptr;
-    // What the frame being drawn drew, and what the frame before drew (cleared by this one).
-    TDrawnAreas Drawn[2];
-    int Drawing = 0;
-    std::uint32_t ClearedTo = 0;
     bool FInitialized = false;
     bool Switching = false;
 };

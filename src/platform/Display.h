@@ -4,7 +4,6 @@
 #include <SDL2/SDL_surface.h>
 
 #include <cstdint>
-#include <span>
 
 namespace velkaron {
 
@@ -32,14 +31,7 @@ public:
     virtual void Stop() = 0;
     // False while the output cannot take a frame (for example the window is being torn down).
     virtual bool Ready() = 0;
-    // Shows the back surface. Outside changed (in its own pixels) it holds what the last frame
-    // showed, unless everything is set.
-    struct TChanged {
-        bool Everything = true;
-        std::span<const SDL_Rect> Cleared;  // what the last frame drew, cleared since
-        std::span<const SDL_Rect> Drawn;
-    };
-    virtual void Present(SDL_Surface* backSurface, const TChanged& changed) = 0;
+    virtual void Present(SDL_Surface* backSurface) = 0;
     // The back surface of a started display, of the format Start returned. A window may lend its
     // own pixels, so that a frame drawn there goes to the screen without a copy.
     virtual SDL_Surface* CreateSurface(const TSurfaceFormat& format) {

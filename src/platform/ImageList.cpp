@@ -7,7 +7,6 @@
 #include <unordered_set>
 
 #include "assets/Catalogue.h"
-#include "platform/DrawnAreas.h"
 #include "platform/Text.h"
 
 namespace velkaron {
@@ -103,7 +102,7 @@ void TPictureCollectionItem::Draw(SDL_Surface* dest, int x, int y, int pattern) 
     SDL_Surface* source = Drawables[static_cast<std::size_t>(pattern)];
     SDL_Rect target{x, y, source->w, source->h};
     // The blitter clips at every edge of the destination.
-    if (SDL_BlitSurface(source, nullptr, dest, &target) == 0) NoteDrawn(dest, target);
+    SDL_BlitSurface(source, nullptr, dest, &target);
 }
 
 void TPictureCollectionItem::Restore(const SDL_PixelFormat* format) {

@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "platform/DrawnAreas.h"
 #include "platform/sdl/Rects.h"
 
 namespace velkaron::sdl {
@@ -59,56 +58,11 @@ void TSoftwarePresenter::PaintFirst(std::uint32_t bar) {
     Repaint = true;
 }
 
-void TSoftwarePresenter::SetPicture(SDL_Surface* surface, const IDisplayBackend::TChanged& changed) {
+void TSoftwarePresenter::SetPicture(SDL_Surface* surface) {
     if (!surface) return;
     PictureWidth = surface->w;
     PictureHeight = surface->h;
     NewPicture = surface;
-    PictureChanged = changed;
-}
-
-void TSoftwarePresenter::NoteOnLent(const SDL_Rect& area) {
-    // The lent pixels start under the menu bar; the next frame clears what the menu layer left there.
-    if (Lent) NoteDrawn(Lent, Intersection({area.x, area.y - MenuBarHeight, area.w, area.h}, {0, 0, Lent->w, Lent->h}));
-}
-
-void TSoftwarePresenter::AddChangedTiles(const SDL_Rect& target) {
-    const int columns = (PictureWidth + TileSize - 1) / TileSize;
-    const int rows = (PictureHeight + TileSize - 1) / TileSize;
-    Tiles.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    const SDL_Rect picture{0, 0, PictureWidth, PictureHeight};
-    for (const auto areas : {PictureChanged.Cleared, PictureChanged.Drawn})
-        for (const SDL_Rect& area : areas) {
-            const SDL_Rect in = Intersection(area, picture);
-            if (Empty(in)) continue;
-            for (int row = in.y / TileSize; row <= (in.y + in.h - 1) / TileSize; ++row)
-                std::memset(&Tiles[static_cast<std::size_t>(row * columns + in.x / TileSize)], 1,
-                            static_cast<std::size_t>((in.x + in.w - 1) / TileSize - in.x / TileSize + 1));
-        }
-    // Runs of tiles along a row, each run grown downwards while the rows below have the same one.
-    for (int row = 0; row < rows; ++row) {
-        std::uint8_t* line = &Tiles[static_cast<std::size_t>(row * columns)];
-        for (int column = 0; column < columns;) {
-            if (!line[column]) {
-                ++column;
-                continue;
-            }
-            int end = column;
-            while (end < columns && line[end]) ++end;
-            int below = row + 1;
-            for (; below < rows; ++below) {
-                std::uint8_t* next = &Tiles[static_cast<std::size_t>(below * columns)];
-                bool same = (column == 0 || !next[column - 1]) && (end == columns || !next[end]);
-                for (int c = column; same && c < end; ++c) same = next[c] != 0;
-                if (!same) break;
-                std::memset(next + column, 0, static_cast<std::size_t>(end - column));
-            }
-            const SDL_Rect run{column * TileSize, row * TileSize, (end - column) * TileSize, (below - row) * TileSize};
-            const SDL_Rect shown = Intersection(run, picture);
-            Changed.push_back({target.x + shown.x, target.y + shown.y, shown.w, shown.h});
-            column = end;
-        }
-    }
 }
 
 void TSoftwarePresenter::Skip() {
@@ -276,7 +230,6 @@ void TSoftwarePresenter::Render(TSdlMenuLayer& ui) {
             !Empty(Intersection(DrawnUi.Bounds, target)) || !Empty(Intersection(layer.Bounds, target));
         drawUi = layer.Hash != DrawnUi.Hash || !Same(layer.Bounds, DrawnUi.Bounds) || (NewPicture && overPicture);
         if (drawUi && !Empty(DrawnUi.Bounds)) {
-            NoteOnLent(DrawnUi.Bounds);
             FillBackground(surface, DrawnUi.Bounds, ui, keep);
             if (!NewPicture && Under && !Empty(UnderRect))
                 CopyPixels(*Under, {0, 0, UnderRect.w, UnderRect.h}, *surface, UnderRect.x, UnderRect.y);
@@ -284,17 +237,14 @@ void TSoftwarePresenter::Render(TSdlMenuLayer& ui) {
         }
         // Scaled up, only the tiles that changed, unless ImGui's layer was over the picture and took
         // it away. In a window a straight copy of all of it costs as much as finding them.
-        if (inPlace && (PictureChanged.Everything || !Same(target, {target.x, target.y, PictureWidth, PictureHeight})))
+        if (inPlace)
             AddArea(Changed, target);
-        else if (inPlace)
-            AddChangedTiles(target);
         else if (NewPicture)
             DrawPicture(surface, target, Frame.FullScreen() && !(drawUi && overPicture), &Changed);
         if (Resend) Changed.assign(1, {0, 0, surface->w, surface->h});
     }
     if (drawUi) {
         KeepUnder(*surface, Intersection(layer.Bounds, target));
-        NoteOnLent(layer.Bounds);
         ui.Draw();
         SDL_RenderFlush(Renderer);
         AddArea(Changed, layer.Bounds);

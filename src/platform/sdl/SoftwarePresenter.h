@@ -14,10 +14,6 @@ namespace velkaron::sdl {
 
 class TSoftwarePresenter : public IPresenter {
 public:
-    // The window is sent what a frame changed in squares of this size: one update per sprite drawn
-    // would cost the display more than the pixels.
-    static constexpr int TileSize = 16;
-
     TSoftwarePresenter(const TSdlWindowFrame& frame, SDL_Renderer* renderer) : Frame(frame), Renderer(renderer) {}
     ~TSoftwarePresenter() override;
     TSoftwarePresenter(const TSoftwarePresenter&) = delete;
@@ -25,7 +21,7 @@ public:
 
     void PaintFirst(std::uint32_t barColour) override;
     // Drawn by the Render that follows, straight from the frame's own surface.
-    void SetPicture(SDL_Surface* surface, const IDisplayBackend::TChanged& changed) override;
+    void SetPicture(SDL_Surface* surface) override;
     // In a window the back surface lies over the window's own pixels below the menu bar, so that a
     // frame is drawn where the display reads it. While the window's pixels are being replaced (its
     // size changes), the surface's pixels move to memory of its own and come back when the window's
@@ -44,10 +40,6 @@ private:
                         const SDL_Rect& keep = {0, 0, 0, 0});
     // What is about to go under the menu layer, to take the layer away again later.
     void KeepUnder(const SDL_Surface& surface, const SDL_Rect& area);
-    // Menu layer work over the lent surface's pixels, for the next frame to clear.
-    void NoteOnLent(const SDL_Rect& area);
-    // The tiles of the picture the frame changed, as areas of the window; the picture is in place.
-    void AddChangedTiles(const SDL_Rect& target);
     bool CanLend(const SDL_Surface* surface) const;
     void MoveLentAside();
     void ReturnLent(SDL_Surface* surface);
@@ -72,8 +64,6 @@ private:
     SDL_Surface* Converted = nullptr;  // for window formats the scaler does not know
     std::vector<SDL_Rect> Changed;     // to send the display
     std::vector<SDL_Rect> Written;
-    IDisplayBackend::TChanged PictureChanged;  // of NewPicture
-    std::vector<std::uint8_t> Tiles;           // the picture's tiles that changed, one byte each
 };
 
 }  // namespace velkaron::sdl
