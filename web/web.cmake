@@ -9,7 +9,9 @@ set(VELKARON_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}")
 # fontconfig in a browser, and the tests run on the desktop build.
 macro(velkaron_web_settings)
   set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
-  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+  # Emscripten leaves C++ exceptions uncaught unless asked: an EInOutError (a failed save, say)
+  # went past every handler and stopped the page.
+  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG -fexceptions")
   set(VELKARON_FONTCONFIG OFF)
   set(VELKARON_TESTS OFF)
 endmacro()
@@ -21,7 +23,7 @@ function(velkaron_web_program program)
   target_link_options(${program} PRIVATE
     # Waits, the name prompt and the error box keep their own loops: SDL_Delay sleeps through
     # emscripten_sleep, which needs the call stack unwound and rewound.
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -fexceptions
     # Text rasterising, ImGui and the blitters never wait: left uninstrumented, the module is 7 % smaller.
     "-sASYNCIFY_REMOVE=@${VELKARON_WEB_DIR}/asyncify-remove.json"
     -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web

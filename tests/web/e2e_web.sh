@@ -1,7 +1,8 @@
 #!/bin/sh
 # The browser build in headless Chromium (tests/web/e2e.mjs), with the desktop build's own drawing of
-# the same frames (velkaron-sim) as the reference. Builds build/web first (package-web.sh; nothing to
-# do when it is up to date) and puppeteer-core from tests/web/package-lock.json.
+# the same frames (velkaron-sim) as the reference; then its high-score saves (tests/web/e2e_saves.mjs).
+# Builds build/web first (package-web.sh; nothing to do when it is up to date) and puppeteer-core from
+# tests/web/package-lock.json.
 #
 # Usage: e2e_web.sh VELKARON_SIM BUILDDIR   (screenshots and figures in BUILDDIR/e2e-web)
 set -eu
@@ -29,5 +30,9 @@ if ! cmp -s "$here/package-lock.json" "$runner/package-lock.json" || [ ! -d "$ru
     cp "$here/package.json" "$here/package-lock.json" "$runner/"
     (cd "$runner" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-cp "$here/e2e.mjs" "$runner/"
-node "$runner/e2e.mjs" "$repo/build/web" "$out" "$out"
+cp "$here/e2e.mjs" "$here/e2e_saves.mjs" "$runner/"
+status=0
+node "$runner/e2e.mjs" "$repo/build/web" "$out" "$out" || status=1
+# The high-score table in the browser's storage: two tabs, storage refused, missing or cleared.
+node "$runner/e2e_saves.mjs" "$repo/build/web" "$out" || status=1
+exit $status

@@ -5,21 +5,18 @@
 
 #include <emscripten.h>
 
-#include <cerrno>
-
-#include "platform/InOutError.h"
+#include "platform/web/SavesFault.h"
 
 namespace {
 
-// 0 once the mounted folders are in IndexedDB; the browser's error is in the console otherwise.
+// 0 once the mounted folder is in IndexedDB; a TSavesFault otherwise, the browser's error in the
+// console. Never waits for ever: the page's helper gives up on a storage that does not answer.
 EM_ASYNC_JS(int, PersistMountedFolders, (), {
-    return await new Promise(function(resolve) {
-        FS.syncfs(
-            false, function(error) {
-                if (error) console.error("Velkaron: saving to IndexedDB failed:", error);
-                resolve(error ? 1 : 0);
-            });
-    });
+    try {
+        return await Module.velkaronSaves.sync(false);
+    } catch (error) {
+        return 3;
+    }
 });
 
 }  // namespace
@@ -27,7 +24,7 @@ EM_ASYNC_JS(int, PersistMountedFolders, (), {
 namespace velkaron {
 
 void PersistSaves() {
-    if (PersistMountedFolders() != 0) throw InOutError(TFileFault::Other, EIO);
+    if (const int fault = PersistMountedFolders(); fault != 0) web::ThrowSavesFault(fault);
 }
 
 }  // namespace velkaron
