@@ -2,6 +2,8 @@
 # Builds the game for the browser and writes build/web: index.html, velkaron.js and velkaron.wasm,
 # which any static web server can serve. Installs what is missing (emscripten, Node.js, the fonts)
 # and builds the libraries from Debian's sources the first time (scripts/build-deps.sh web).
+# VELKARON_WEB_BUILD and VELKARON_WEB_OUT name other folders than build/web-build and build/web, so
+# that two builds can run side by side.
 set -eu
 cd "$(dirname "$0")"
 . scripts/deps.sh
@@ -12,12 +14,14 @@ scripts/build-deps.sh web
 . scripts/emscripten-env.sh
 emscripten_env build/deps
 
-cmake --preset web >/dev/null
-cmake --build --preset web
+build=${VELKARON_WEB_BUILD:-build/web-build}
+out=${VELKARON_WEB_OUT:-build/web}
+cmake --preset web -B "$build" >/dev/null
+cmake --build "$build" --target velkaron
 
-rm -rf build/web
-mkdir -p build/web
-cp build/web-build/index.html build/web-build/velkaron.js build/web-build/velkaron.wasm build/web/
-raw=$(cat build/web/* | wc -c)
-gzipped=$(for file in build/web/*; do gzip -9c "$file"; done | wc -c)
-echo "build/web: $raw bytes, $gzipped gzipped"
+rm -rf "$out"
+mkdir -p "$out"
+cp "$build/index.html" "$build/velkaron.js" "$build/velkaron.wasm" "$out/"
+raw=$(cat "$out"/* | wc -c)
+gzipped=$(for file in "$out"/*; do gzip -9c "$file"; done | wc -c)
+echo "$out: $raw bytes, $gzipped gzipped"

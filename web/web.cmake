@@ -24,13 +24,17 @@ function(velkaron_web_program program)
     # Waits, the name prompt and the error box keep their own loops: SDL_Delay sleeps through
     # emscripten_sleep, which needs the call stack unwound and rewound.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -fexceptions
+    # The frame loop's sleep to the next animation frame (web/velkaron-library.js).
+    -sASYNCIFY_IMPORTS=velkaron_next_animation_frame
     # Text rasterising, ImGui and the blitters never wait: left uninstrumented, the module is 7 % smaller.
     "-sASYNCIFY_REMOVE=@${VELKARON_WEB_DIR}/asyncify-remove.json"
     -sALLOW_MEMORY_GROWTH -sENVIRONMENT=web
     # Esc ends main, and with it the runtime: the page hears of it through Module.onExit.
     -sEXIT_RUNTIME
-    -lidbfs.js "SHELL:--pre-js ${VELKARON_WEB_DIR}/velkaron-pre.js")
+    -lidbfs.js "SHELL:--pre-js ${VELKARON_WEB_DIR}/velkaron-pre.js"
+    "SHELL:--js-library ${VELKARON_WEB_DIR}/velkaron-library.js")
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS "${VELKARON_WEB_DIR}/velkaron-pre.js"
+    "${VELKARON_WEB_DIR}/velkaron-library.js"
     "${VELKARON_WEB_DIR}/asyncify-remove.json")
   configure_file("${VELKARON_WEB_DIR}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
 endfunction()

@@ -132,7 +132,9 @@ async function openGame(browser, site, name, before) {
         page, name, errors, tap, box, playing, console: messages,
         shot: (file) => page.screenshot({path: path.join(outDir, file)}),
         // The game still draws: frames keep coming, and no error stopped it.
+        // A tab in the background gets no animation frames, and the game waits in it: shown, it goes on.
         async framesGoOn() {
+            await page.bringToFront();
             const from = await presents();
             const more = await poll(async () => (await presents()) > from + 20, 30000);
             const ended = await page.evaluate(() => document.body.classList.contains('ended'));

@@ -2,7 +2,8 @@
 # The browser build in headless Chromium (tests/web/e2e.mjs), with the desktop build's own drawing of
 # the same frames (velkaron-sim) as the reference; then its high-score saves (tests/web/e2e_saves.mjs).
 # Builds build/web first (package-web.sh; nothing to do when it is up to date) and puppeteer-core from
-# tests/web/package-lock.json.
+# tests/web/package-lock.json. VELKARON_WEB_BUILD and VELKARON_WEB_OUT (absolute) choose other folders
+# than build/web-build and build/web, as for package-web.sh.
 #
 # Usage: e2e_web.sh VELKARON_SIM BUILDDIR   (screenshots and figures in BUILDDIR/e2e-web)
 set -eu
@@ -10,6 +11,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/../.." && pwd)
 sim=$1
 out=$(mkdir -p "$2/e2e-web" && cd "$2/e2e-web" && pwd)
+web=${VELKARON_WEB_OUT:-$repo/build/web}
 
 if ! "$repo/package-web.sh" >"$out/package.log" 2>&1; then
     tail -n 30 "$out/package.log"
@@ -32,7 +34,7 @@ if ! cmp -s "$here/package-lock.json" "$runner/package-lock.json" || [ ! -d "$ru
 fi
 cp "$here/e2e.mjs" "$here/e2e_saves.mjs" "$runner/"
 status=0
-node "$runner/e2e.mjs" "$repo/build/web" "$out" "$out" || status=1
+node "$runner/e2e.mjs" "$web" "$out" "$out" || status=1
 # The high-score table in the browser's storage: two tabs, storage refused, missing or cleared.
-node "$runner/e2e_saves.mjs" "$repo/build/web" "$out" || status=1
+node "$runner/e2e_saves.mjs" "$web" "$out" || status=1
 exit $status

@@ -4,21 +4,17 @@
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/Desktop.h"
 #include "platform/sdl/ComposeCache.h"
-#include "platform/sdl/EventWait.h"
+#include "platform/sdl/FramePacing.h"
 #include "platform/sdl/KeyMap.h"
 
 namespace velkaron::sdl {
 
 namespace {
 
-// With the frame timer off nothing is due, but pads plugged in and boxes still want a look now and then.
-constexpr int IdleWaitMs = 100;
 // How often the menu and boxes are redrawn when no frame draws them.
 constexpr std::uint32_t EventRedrawMs = 30;
 constexpr std::uint32_t IdleRedrawMs = 250;
@@ -64,7 +60,7 @@ TSdlApplication::TSdlApplication(TApplication& application, const std::string& c
 }
 
 TPlatform TSdlApplication::Platform() {
-    return TPlatform{Clock, Display, Input, Sound, Window, ".", std::nullopt};
+    return TPlatform{FrameClock(Clock), Display, Input, Sound, Window, ".", std::nullopt};
 }
 
 void TSdlApplication::Run(IApplicationEvents& app) {
@@ -119,18 +115,7 @@ void TSdlApplication::ApplyDisplaySwitch(IApplicationEvents& app) {
 
 bool TSdlApplication::WaitEvent(IApplicationEvents& app, SDL_Event& event) {
     THangUp::PostQuit();
-    const std::uint32_t now = Clock.Milliseconds();  // before the timer's own reading, so never late
-    const int until = app.MsUntilDue();
-    if (until < 0) return WaitEventFor(event, IdleWaitMs);
-    if (until == 0) return SDL_PollEvent(&event) != 0;
-    const TSdlClock::TInstant due = Clock.InstantOf(now + static_cast<std::uint32_t>(until));
-    // SDL's wait counts whole milliseconds of its own clock and may run one over: it gets one less,
-    // and the rest is slept to the instant.
-    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
-    if (whole.count() > 1 && WaitEventFor(event, static_cast<int>(whole.count() - 1))) return true;
-    // Whatever comes in these last moments is taken right after the frame.
-    std::this_thread::sleep_until(due);
-    return false;
+    return WaitForFrame(Clock, event, [&] { return app.MsUntilDue(); });
 }
 
 void TSdlApplication::Dispatch(IApplicationEvents& app, const SDL_Event& event) {

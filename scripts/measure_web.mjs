@@ -1,0 +1,186 @@
+// How busy the browser build keeps headless Chromium, beside a plain page that only steps and draws a
+// field of the game's size (tests/web/plain): the page's main thread (CDP TaskDuration), every Chromium
+// process together (their CPU time in /proc), and the steps a second (pictures put on the canvas).
+// Each page runs in a browser of its own, on the title and then in play (Enter, then Space held and
+// Left and Right in turn). Run by scripts/measure_web.sh.
+//
+// Usage: node measure_web.mjs SECONDS PLAIN_DIR GAME_DIR...   (several builds side by side, each
+// beside the plain page measured first)
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [secondsArg, plainDir, ...gameDirs] = process.argv.slice(2);
+if (!gameDirs.length) {
+    console.error('usage: node measure_web.mjs SECONDS PLAIN_DIR GAME_DIR...');
+    process.exit(2);
+}
+const seconds = Number(secondsArg);
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const TicksPerSecond = 100;  // USER_HZ, as /proc/PID/stat counts
+
+const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+function serve(dir) {
+    const server = http.createServer((request, response) => {
+        const name = path.join(dir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+        fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (error, body) => {
+            if (error) {
+                response.writeHead(404);
+                response.end();
+                return;
+            }
+            response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
+            response.end(body);
+        });
+    });
+    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// CPU seconds of a process and all its descendants.
+function treeCpu(root) {
+    const parent = new Map(), cpu = new Map();
+    for (const entry of fs.readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+            const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+            parent.set(Number(entry), Number(fields[1]));
+            cpu.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / TicksPerSecond);
+        } catch (error) {
+            // gone meanwhile
+        }
+    }
+    let total = 0;
+    for (const [pid, seconds] of cpu) {
+        for (let p = pid; p; p = parent.get(p)) {
+            if (p === root) {
+                total += seconds;
+                break;
+            }
+        }
+    }
+    return total;
+}
+
+async function measure(name, url, play) {
+    const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'measure-web-'));
+    const browser = await puppeteer.launch({
+        executablePath: '/usr/bin/chromium',
+        headless: true,
+        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+            '--disable-background-networking', '--disable-component-update', '--disable-sync',
+            `--user-data-dir=${profile}`, '--window-size=900,700'],
+    });
+    const rows = [];
+    try {
+        const page = await browser.newPage();
+        await page.setViewport({width: 900, height: 700});
+        await page.evaluateOnNewDocument(() => {
+            window.presents = [];
+            const put = CanvasRenderingContext2D.prototype.putImageData;
+            CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+                window.presents.push(performance.now());
+                return put.apply(this, args);
+            };
+        });
+        const client = await page.createCDPSession();
+        await client.send('Performance.enable');
+        const metric = async () => {
+            const {metrics} = await client.send('Performance.getMetrics');
+            return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
+        };
+        await page.goto(url, {waitUntil: 'load'});
+        await page.waitForFunction(() => window.presents.length > 3, {timeout: 120000});
+        await sleep(2000);
+        const pid = browser.process().pid;
+        const span = async (phase, during) => {
+            const m0 = await metric(), c0 = treeCpu(pid), p0 = await page.evaluate(() => window.presents.length);
+            const t0 = process.hrtime.bigint();
+            const end = Date.now() + seconds * 1000;
+            let paused = 0;
+            while (Date.now() < end) {
+                await sleep(Math.min(250, end - Date.now()));
+                if (during) paused += await during();
+            }
+            const m1 = await metric(), c1 = treeCpu(pid);
+            const times = await page.evaluate((from) => window.presents.slice(from), p0);
+            const wall = Number(process.hrtime.bigint() - t0) / 1e9;
+            const stamp = m1.Timestamp - m0.Timestamp;
+            // Steps while the game runs: a gap of more than a quarter second is a box or the name prompt.
+            let running = 0, steps = 0;
+            for (let i = 1; i < times.length; i++) {
+                const gap = times[i] - times[i - 1];
+                if (gap < 250) {
+                    running += gap;
+                    steps++;
+                }
+            }
+            rows.push({page: name, phase,
+                main: (100 * (m1.TaskDuration - m0.TaskDuration)) / stamp,
+                script: (100 * (m1.ScriptDuration - m0.ScriptDuration)) / stamp,
+                all: (100 * (c1 - c0)) / wall,
+                steps: times.length / stamp,
+                running: running > 0 ? (1000 * steps) / running : 0,
+                runningS: running / 1000,
+                paused});
+        };
+        await span('title');
+        if (play) {
+            await page.keyboard.down('Enter');
+            await sleep(100);
+            await page.keyboard.up('Enter');
+            await sleep(1000);
+            await page.keyboard.down('Space');
+            let side = 0, turn = 0;
+            // Left and Right in turn; a game over that asks for a name is let go (Esc) and a new game
+            // started, so that the minute is play and not the prompt.
+            const during = async () => {
+                if (++turn % 3 === 0) {
+                    const keys = ['ArrowLeft', 'ArrowRight'];
+                    await page.keyboard.up(keys[side]);
+                    await page.keyboard.down(keys[(side = 1 - side)]);
+                }
+                const still = await page.evaluate(() => performance.now() - window.presents[window.presents.length - 1]);
+                if (still < 1000) return 0;
+                await page.keyboard.press('Escape');
+                await sleep(300);
+                await page.keyboard.press('Enter');
+                return 1;
+            };
+            await span('play', during);
+            for (const key of ['Space', 'ArrowLeft', 'ArrowRight']) await page.keyboard.up(key);
+        } else {
+            await span('play');
+        }
+    } finally {
+        await browser.close();
+        fs.rmSync(profile, {recursive: true, force: true});
+    }
+    return rows;
+}
+
+const pages = [{name: 'plain', dir: plainDir, play: false},
+    ...gameDirs.map((dir) => ({name: path.basename(path.resolve(dir)), dir, play: true}))];
+const rows = [];
+const loads = [];
+for (const {name, dir, play} of pages) {
+    const server = await serve(dir);
+    try {
+        rows.push(...await measure(name, `http://127.0.0.1:${server.address().port}/index.html`, play));
+    } finally {
+        server.close();
+    }
+    loads.push(fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' '));
+}
+console.log(`${seconds} s a phase; load average after each page: ${loads.join('; ')}`);
+const width = Math.max(...rows.map((r) => r.page.length));
+console.log(`${'page'.padEnd(width)} phase   main thread %   (script %)   all Chromium %   steps/s   while running (s)   prompts`);
+for (const r of rows)
+    console.log(`${r.page.padEnd(width)} ${r.phase.padEnd(7)} ${r.main.toFixed(1).padStart(13)} ${('(' + r.script.toFixed(1) + ')').padStart(12)} ${r.all.toFixed(1).padStart(16)} ${r.steps.toFixed(2).padStart(9)} ${(r.running.toFixed(2) + ' (' + r.runningS.toFixed(1) + ')').padStart(19)} ${String(r.paused).padStart(9)}`);
+const plain = rows.filter((r) => r.page === 'plain');
+for (const r of rows.filter((r) => r.page !== 'plain')) {
+    const ref = plain.find((p) => p.phase === r.phase);
+    console.log(`${r.page} ${r.phase}: main thread ${(r.main / ref.main).toFixed(2)}x the plain page's, all Chromium ${(r.all / ref.all).toFixed(2)}x`);
+}
