@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds the fuzzers with clang (libFuzzer, AddressSanitizer,
 # UndefinedBehaviorSanitizer) and runs each one for a while from its seed corpus in fuzz/corpus.
-#   ./fuzz.sh [hiscore|bmp|wav|script]...     all four when none is named
+#   ./fuzz.sh [hiscore|bmp|wav|script|replay]...     all five when none is named
 # FUZZ_SECONDS sets the time per fuzzer (30), FUZZ_BUILD the build folder (build/fuzz), FUZZ_JOBS
 # the parallel compile jobs (2). fuzz/coverage.sh shows what the seed corpus alone reaches. Inputs
 # found on the way go to FUZZ_BUILD/corpus, a failing input to FUZZ_BUILD/artifacts. Exits
@@ -13,7 +13,7 @@ install_missing $BUILD_PACKAGES clang libclang-rt-14-dev
 
 build=${FUZZ_BUILD:-build/fuzz}
 seconds=${FUZZ_SECONDS:-30}
-targets=${*:-hiscore bmp wav script}
+targets=${*:-hiscore bmp wav script replay}
 for name in $targets; do
     [ -d "fuzz/corpus/$name" ] || { echo "fuzz.sh: no fuzzer named $name" >&2; exit 2; }
 done

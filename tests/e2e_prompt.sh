@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The name prompt in the real game in a real X server: Space held through the death (so the X
 # server repeats it) types nothing, and the name typed after its release is the one stored; then a
-# hang-up at the prompt ends the game cleanly with the entry saved and no name.
+# hang-up at the prompt ends the game cleanly with the entry saved and no name. The first game's
+# replay is kept in HiScore.rpl, verifies headless (velkaron-sim --verify), and watched in the real
+# game (--replay) ends on the score it verified with.
 #
-# Usage: e2e_prompt.sh BINARY BUILDDIR   (screenshots go to BUILDDIR/e2e-prompt-*.png)
+# Usage: e2e_prompt.sh BINARY BUILDDIR VELKARON_SIM   (screenshots go to BUILDDIR/e2e-prompt-*.png)
 set -euo pipefail
 
 BINARY=$(readlink -f "$1")
 BUILDDIR=$(readlink -f "$2")
+SIM=$(readlink -f "$3")
 
 E2E_NAME=e2e_prompt
 E2E_LOGS="game*.log"
@@ -92,6 +95,17 @@ step "  rank 1: score $score, name '$name'"
 [ "$length" -eq 3 ] && [ "$name" = "Ace" ] || fail "the stored name is '$name' ($length characters), not 'Ace'"
 alive "after the prompt"
 
+# --- Its replay, written right after the table, taken out of HiScore.rpl and verified headless.
+step "the game's replay"
+[ -s "$WORK/game/HiScore.rpl" ] || fail "no HiScore.rpl beside the table after the save"
+(cd "$WORK/game" && "$BINARY" --export-replay 1 "$WORK/ace.vkr") >"$WORK/export.log" 2>&1 ||
+    fail "--export-replay 1: $(cat "$WORK/export.log")"
+"$SIM" --verify "$WORK/ace.vkr" >"$WORK/verify.log" 2>&1 || fail "--verify: $(cat "$WORK/verify.log")"
+verified=$(sed -n 's/^score \(-\{0,1\}[0-9]*\), .*every check matched$/\1/p' "$WORK/verify.log")
+[ "$verified" = "$score" ] || fail "the replay verifies with score '$verified', the table holds $score"
+ace_score=$score
+step "  verified: $(cat "$WORK/verify.log")"
+
 # --- Another game, ended the same way; the terminal goes away while the name is asked.
 step "hang-up at the prompt"
 sleep 1
@@ -113,5 +127,26 @@ for rank in 1 2 3; do
 done
 [ "$saved" -eq 2 ] && [ "$ace" -eq 1 ] || fail "the table holds $saved entries after the hang-up, not Ace and the new one"
 step "  exit status 0, the entry saved without a name"
+
+# --- The replay watched in the real game, at four times the speed: it ends on the score it
+# verified with (the game says so on stderr, and the screen says "REPLAY OVER").
+step "watching the replay"
+(cd "$WORK/game" && exec env SDL_AUDIODRIVER=dummy "$BINARY" --replay "$WORK/ace.vkr") >"$WORK/game-replay.log" 2>&1 &
+GAME_PID=$!
+find_game_window "watching: "
+timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
+sleep 0.5
+key 4
+replay_over() { grep -q "the replay ended at frame" "$WORK/game-replay.log"; }
+wait_until 120 "the replay's end" -- replay_over
+import -window root "$BUILDDIR/e2e-prompt-replay-over.png"
+watched=$(sed -n 's/.*the replay ended at frame [0-9]* with score \(-\{0,1\}[0-9]*\)$/\1/p' "$WORK/game-replay.log")
+[ "$watched" = "$ace_score" ] || fail "the watched replay ended on score '$watched', not $ace_score"
+step "  ended on score $watched"
+key Escape
+sleep 0.5
+alive "after Esc stopped the replay"
+key Escape
+wait_for_clean_end "after the replay: " "Esc on the title screen"
 
 step "PASS"

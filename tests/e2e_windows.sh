@@ -285,9 +285,21 @@ done
 cmp -s -n 104 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the stamps of ranks 1 to 8"
 cmp -s -n 168 -i 130 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the names of ranks 1 to 8"
 cmp -s -n 32 -i 340 "$WORK/prepared.tab" "$GAME_DIR/HiScore.tab" || fail "the save changed the scores of ranks 1 to 8"
-leftovers=$(find "$GAME_DIR" -maxdepth 1 -type f ! -name HiScore.tab ! -name velkaron.exe ! -name README.txt)
+leftovers=$(find "$GAME_DIR" -maxdepth 1 -type f ! -name HiScore.tab ! -name HiScore.rpl ! -name velkaron.exe ! -name README.txt)
 [ -z "$leftovers" ] || fail "the save left files behind: $leftovers"
 step "  saved: ranks 9 and 10 are Ace and Bee, ranks 1 to 8 unchanged, no temporary left"
+
+# Ace's replay, kept beside the table through the same Windows calls, read by the Linux build and
+# verified by the simulator: the same game on both systems.
+if [ -n "${VELKARON_SIM:-}" ]; then
+    [ -s "$GAME_DIR/HiScore.rpl" ] || fail "no HiScore.rpl beside the table after the save"
+    ace_rank=9
+    [ "$(name_at 9)" = "$(printf '\003Ace')" ] || ace_rank=10
+    (cd "$GAME_DIR" && "$BINARY" --export-replay "$ace_rank" "$WORK/ace.vkr") >"$WORK/export.log" 2>&1 ||
+        fail "--export-replay $ace_rank of the Windows build's HiScore.rpl"
+    "$VELKARON_SIM" --verify "$WORK/ace.vkr" >"$WORK/verify.log" 2>&1 || fail "--verify of the Windows build's replay"
+    step "  Ace's replay, made under Wine, verifies on Linux: $(cat "$WORK/verify.log")"
+fi
 
 # The game-over screen alternates with the high-score view: the names' blue must show in the
 # name column of ranks 2 to 8 (rank 1 is written in white, the new entry may be too).

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <streambuf>
 
+#include "replay/ReplayFile.h"
 #include "sim/Simulator.h"
 #include "support/TestSupport.h"
 
@@ -243,4 +245,67 @@ TEST(SimProgram, HostileScriptsAndTracesEndWithTheirCause) {
             EXPECT_FALSE(std::filesystem::exists(run.Path() / "HiScore.tab"));  // nothing ran
         }
     }
+}
+
+// --record writes the run's first game; --verify plays it back: 0 when it played as recorded, 1 with
+// the frame where it parted, 2 when the file cannot be read, each saying so in one line.
+TEST(SimProgram, RecordsAGameAndVerifiesIt) {
+    test::TTempDir dir;
+    const std::string sim = std::string(VELKARON_SIM) + " --dir " + dir.Path().string();
+    const auto replay = dir.Path() / "game.vkr";
+    const auto run = [&](const std::string& args, std::string& out) {
+        const auto outFile = dir.Path() / "out.txt";
+        const int status = std::system((sim + " " + args + " >" + outFile.string() + " 2>&1").c_str());
+        const auto bytes = test::ReadFile(outFile);
+        out.assign(bytes.begin(), bytes.end());
+        EXPECT_TRUE(WIFEXITED(status)) << args;
+        return WEXITSTATUS(status);
+    };
+    std::ofstream(dir.Path() / "play.txt") << "2 press Enter\n3 hold Space\n100 hold Left\n150 release Left\n";
+    std::string out;
+    ASSERT_EQ(run("--frames 620 --seed 9 --no-sound --script " + (dir.Path() / "play.txt").string() + " --record " +
+                      replay.string(),
+                  out),
+              0)
+        << out;
+    EXPECT_EQ(out, "");
+
+    // The run's game was cut where the run stopped, after 619 frames of play.
+    ASSERT_EQ(run("--verify " + replay.string(), out), 0) << out;
+    EXPECT_NE(out.find(", 619 frames: every check matched\n"), std::string::npos) << out;
+    EXPECT_EQ(out.rfind("score ", 0), 0u) << out;
+
+    // The score at the first check changed, and the checksums made good: it parts there.
+    std::vector<std::uint8_t> bytes = test::ReadFile(replay);
+    ASSERT_GT(bytes.size(), 100u);
+    const std::size_t checks = bytes.size() - 2 * 24;
+    bytes[checks + 4] ^= 1;
+    const std::uint32_t bodySize = bytes[12] | bytes[13] << 8 | bytes[14] << 16 | static_cast<std::uint32_t>(bytes[15]) << 24;
+    const auto put = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    put(16, Crc32(std::span(bytes).subspan(24, bodySize)));
+    put(20, Crc32(std::span(bytes).first(20)));
+    test::WriteFile(dir.Path() / "tampered.vkr", bytes);
+    EXPECT_EQ(run("--verify " + (dir.Path() / "tampered.vkr").string(), out), 1) << out;
+    EXPECT_NE(out.find(", 250 frames: parted at frame 250: score "), std::string::npos) << out;
+
+    const struct {
+        std::string Args;
+        std::string Error;
+    } unreadable[] = {
+        {"--verify " + (dir.Path() / "play.txt").string(), "velkaron-sim: cannot read " + (dir.Path() / "play.txt").string() + ": not a replay file\n"},
+        {"--verify " + (dir.Path() / "none.vkr").string(),
+         "velkaron-sim: cannot read " + (dir.Path() / "none.vkr").string() + ": No such file or directory\n"},
+    };
+    for (const auto& c : unreadable) {
+        EXPECT_EQ(run(c.Args, out), 2) << c.Args;
+        EXPECT_EQ(out, c.Error);
+    }
+    // A replay brings its own input; a run without a game records nothing.
+    EXPECT_EQ(run("--verify " + replay.string() + " --script " + (dir.Path() / "play.txt").string(), out), 2);
+    EXPECT_EQ(out, "velkaron-sim: --verify plays a replay's input, not a script\n");
+    EXPECT_EQ(run("--frames 5 --record " + (dir.Path() / "nothing.vkr").string(), out), 1);
+    EXPECT_EQ(out, "velkaron-sim: no game was started in the run: nothing to record\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "nothing.vkr"));
 }

@@ -38,6 +38,16 @@ void TScrollBackground::Advance(int moveCount) {
     Y = Y + (game.PaceBoost + 60 + game.ScrollSpeed) * 0.001 * moveCount * LayerSpeed;
 }
 
+void TScrollBackground::SaveState(TStateWriter& out) const {
+    TBackgroundSprite::SaveState(out);
+    out.F64(LayerSpeed);
+}
+
+void TScrollBackground::LoadState(TStateReader& in) {
+    TBackgroundSprite::LoadState(in);
+    LayerSpeed = in.Speed();
+}
+
 void CreateStarLayers(TSpriteEngine& engine) {
     for (const TLayerSettings& settings : Layers) {
         TScrollBackground& layer = engine.Create<TScrollBackground>();
@@ -72,6 +82,16 @@ TPlanetSprite::TPlanetSprite(TSpriteEngine& parent) : TImageSprite(parent) {
     FrameLooped = true;
     FrameSpeed = 0.015;
     SpeedFactor = 1.0;
+}
+
+void TPlanetSprite::SaveState(TStateWriter& out) const {
+    TImageSprite::SaveState(out);
+    out.F64(SpeedFactor);
+}
+
+void TPlanetSprite::LoadState(TStateReader& in) {
+    TImageSprite::LoadState(in);
+    SpeedFactor = in.Speed();
 }
 
 void TPlanetSprite::Advance(int moveCount) {

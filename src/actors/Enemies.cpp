@@ -22,6 +22,20 @@ void TEnemy::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("Phase", static_cast<int>(Phase));
 }
 
+void TEnemy::SaveState(TStateWriter& out) const {
+    TImageSprite::SaveState(out);
+    out.I32(Age);
+    out.I32(HitPoints);
+    out.I32(static_cast<int>(Phase));
+}
+
+void TEnemy::LoadState(TStateReader& in) {
+    TImageSprite::LoadState(in);
+    Age = in.Count();
+    HitPoints = in.Signed();
+    Phase = ReadPhase(in);
+}
+
 void TEnemy::KillBelowPlayfield() {
     // Strictly below: the line itself still counts as on the way out, not out.
     if (Y > ZoneBottom) Kill();

@@ -20,6 +20,8 @@ public:
     virtual void OnHit(bool destroyed) { (void)destroyed; }
 
     void DescribeFields(TFieldList& fields) const override;
+    void SaveState(TStateWriter& out) const override;
+    void LoadState(TStateReader& in) override;
 
 protected:
     // Removal below the playfield, for the flying phase.
@@ -34,6 +36,7 @@ protected:
 class TMeteor : public TEnemy {
 public:
     explicit TMeteor(TSpriteEngine& parent);
+    TMeteor(TSpriteEngine& parent, TRestoring) : TEnemy(parent) {}
     void Advance(int moveCount) override;
     void OnHit(bool destroyed) override;
     std::string_view ClassName() const override { return "TMeteor"; }
@@ -43,6 +46,7 @@ public:
 class TEnemyShip1 : public TEnemy {
 public:
     explicit TEnemyShip1(TSpriteEngine& parent);
+    TEnemyShip1(TSpriteEngine& parent, TRestoring) : TEnemy(parent) {}
     void Advance(int moveCount) override;
     void OnHit(bool destroyed) override;
     std::string_view ClassName() const override { return "TEnemyShip1"; }

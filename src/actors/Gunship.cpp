@@ -60,6 +60,18 @@ void TEnemyShip2::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("LastShotAge", LastShotAge);
 }
 
+void TEnemyShip2::SaveState(TStateWriter& out) const {
+    TEnemy::SaveState(out);
+    out.I32(ShotsAlive);
+    out.I32(LastShotAge);
+}
+
+void TEnemyShip2::LoadState(TStateReader& in) {
+    TEnemy::LoadState(in);
+    ShotsAlive = in.Count();
+    LastShotAge = in.Count();
+}
+
 TEnemyTama::TEnemyTama(TSpriteEngine& parent) : TShotSprite(parent) {
     SetImage("EShoot");
     SetZ(4);

@@ -19,6 +19,8 @@ public:
 
     std::string_view ClassName() const override { return "TEnemyShip2"; }
     void DescribeFields(TFieldList& fields) const override;
+    void SaveState(TStateWriter& out) const override;
+    void LoadState(TStateReader& in) override;
 
     TShotList<TEnemyShip2> Shots{ShotsAlive};  // this gunship's shots not yet destroyed
 

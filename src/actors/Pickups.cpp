@@ -26,4 +26,14 @@ void TPickup::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("Age", Age);
 }
 
+void TPickup::SaveState(TStateWriter& out) const {
+    TImageSprite::SaveState(out);
+    out.I32(Age);
+}
+
+void TPickup::LoadState(TStateReader& in) {
+    TImageSprite::LoadState(in);
+    Age = in.Count();
+}
+
 }  // namespace velkaron

@@ -1,6 +1,7 @@
 // Pickups that drift down for the ship to collect: repair and weapon power.
 #pragma once
 
+#include "engine/Snapshot.h"
 #include "engine/SpriteEngine.h"
 
 namespace velkaron {
@@ -13,6 +14,8 @@ public:
 
     void Advance(int moveCount) override;
     void DescribeFields(TFieldList& fields) const override;
+    void SaveState(TStateWriter& out) const override;
+    void LoadState(TStateReader& in) override;
 
 protected:
     TPickup(TSpriteEngine& parent, std::string_view image, int depth);

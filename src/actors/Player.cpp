@@ -86,8 +86,9 @@ void TPlayerSprite::Die() {
     Kill();
     game.Screen = TScreen::GameOver;
     game.OverTimer = 0;
-    // Points scored in this very frame count.
-    if (host.HiScoreQualifies(game.Score)) {
+    // The game is complete here: its recording ends before the prompt, and a replay's end makes no
+    // entry. Points scored in this very frame count.
+    if (host.GameEnds() && host.HiScoreQualifies(game.Score)) {
         host.PlaySound("HiScore", true);
         host.EnterHiScore();
     }
@@ -156,6 +157,22 @@ void TPlayerSprite::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("LastShotAge", LastShotAge);
 }
 
+void TPlayerSprite::SaveState(TStateWriter& out) const {
+    TImageSprite::SaveState(out);
+    out.I32(Age);
+    out.I32(static_cast<int>(Phase));
+    out.I32(ShotsAlive);
+    out.I32(LastShotAge);
+}
+
+void TPlayerSprite::LoadState(TStateReader& in) {
+    TImageSprite::LoadState(in);
+    Age = in.Count();
+    Phase = ReadPhase(in);
+    ShotsAlive = in.Count();
+    LastShotAge = in.Count();
+}
+
 TTamaSprite::TTamaSprite(TSpriteEngine& parent) : TShotSprite(parent) {
     SetImage("Tama");
     SetZ(2);
@@ -193,6 +210,16 @@ void TShipExplosion::Advance(int moveCount) {
 
 void TShipExplosion::DescribeFields(TFieldList& fields) const {
     fields.emplace_back("Age", Age);
+}
+
+void TShipExplosion::SaveState(TStateWriter& out) const {
+    TImageSprite::SaveState(out);
+    out.I32(Age);
+}
+
+void TShipExplosion::LoadState(TStateReader& in) {
+    TImageSprite::LoadState(in);
+    Age = in.Count();
 }
 
 }  // namespace velkaron

@@ -22,6 +22,8 @@ public:
 
     std::string_view ClassName() const override { return "TPlayerSprite"; }
     void DescribeFields(TFieldList& fields) const override;
+    void SaveState(TStateWriter& out) const override;
+    void LoadState(TStateReader& in) override;
 
     TShotList<TPlayerSprite> Shots{ShotsAlive};  // this ship's shots not yet destroyed
 
@@ -53,6 +55,8 @@ public:
 
     std::string_view ClassName() const override { return "TShipExplosion"; }
     void DescribeFields(TFieldList& fields) const override;
+    void SaveState(TStateWriter& out) const override;
+    void LoadState(TStateReader& in) override;
 };
 
 }  // namespace velkaron

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/GameHost.h"
+#include "engine/Snapshot.h"
 
 namespace velkaron {
 
@@ -11,6 +12,13 @@ enum class TPhase : int {
     Flying = 0,
     Exploding = 2,  // hit for the last time and showing its explosion
 };
+
+// A phase as a snapshot holds it: only the two above are taken.
+inline TPhase ReadPhase(TStateReader& in) {
+    const std::int32_t phase = in.I32(0, 2);
+    if (phase == 1) in.Fail("phase 1");
+    return static_cast<TPhase>(phase);
+}
 
 // The lowest line of the action: the ship keeps its bottom edge above it, and a falling actor whose
 // top has passed it (strictly) has left for good. A fixed number, not the surface's height.

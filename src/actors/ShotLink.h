@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/Snapshot.h"
 #include "engine/SpriteEngine.h"
 
 namespace velkaron {
@@ -76,6 +77,16 @@ public:
 
     TShooter* Shooter() const { return Link.Shooter(); }
     void SetShooter(TShooter* shooter) { Link.SetShooter(shooter); }
+
+    // The tie as the shooter's place in creation order: the shooter is always restored first.
+    void SaveState(TStateWriter& out) const override {
+        TImageSprite::SaveState(out);
+        out.Actor(Shooter());
+    }
+    void LoadState(TStateReader& in) override {
+        TImageSprite::LoadState(in);
+        SetShooter(in.template Actor<TShooter>());
+    }
 
 private:
     TShotLink<TShooter> Link;  // destroyed with the shot, it gives the shot's place back

@@ -46,6 +46,9 @@ public:
     virtual bool HiScoreQualifies(int score) const = 0;
     // Inserts the current Score into the high-score table, asks for the name, saves the table.
     virtual void EnterHiScore() = 0;
+    // The ship is destroyed and the game over, before its high-score entry (a recording of the game
+    // is complete by then). False when the game may make no entry: a replay being watched.
+    virtual bool GameEnds() { return true; }
 
 protected:
     ~IGameHost() = default;

@@ -19,6 +19,9 @@ namespace velkaron {
 class TSpriteEngine;
 class TPictureCollectionItem;
 class TDXImageList;
+class TStateWriter;
+class TStateReader;
+class TActorRegistry;
 
 // Left and top belong to the rectangle, right and bottom do not.
 struct TRect {
@@ -82,6 +85,11 @@ public:
     virtual double TraceFramePos() const { return 0; }
     virtual void DescribeFields(TFieldList& fields) const { (void)fields; }
 
+    // Snapshots (engine/Snapshot.cpp): the fields of each class after its base's. The engine keeps
+    // the depth, the killed mark and the order of the actors itself.
+    virtual void SaveState(TStateWriter& out) const;
+    virtual void LoadState(TStateReader& in);
+
 private:
     friend class TSpriteEngine;
     int FZ = 0;
@@ -112,6 +120,8 @@ public:
 
     const TPictureCollectionItem* Image() const override { return ImageItem; }
     double TraceFramePos() const override { return FramePos; }
+    void SaveState(TStateWriter& out) const override;
+    void LoadState(TStateReader& in) override;
 };
 
 // A tiled map of picture patterns covering the surface: a star layer.
@@ -136,6 +146,8 @@ public:
     void Draw(SDL_Surface* surface) override;
 
     const TPictureCollectionItem* Image() const override { return ImageItem; }
+    void SaveState(TStateWriter& out) const override;
+    void LoadState(TStateReader& in) override;
 
 private:
     int FMapColumns = 0;
@@ -180,6 +192,17 @@ public:
     TSprite& Items(int i) const { return *List[static_cast<std::size_t>(i)]; }
     const std::vector<TSprite*>& DrawList() const { return FDrawList; }
     const std::vector<TSprite*>& DeadList() const { return FDeadList; }
+    // The actor's place in creation order, -1 when it is not one of this engine's.
+    int IndexOf(const TSprite* sprite) const;
+
+    // Snapshots (engine/Snapshot.cpp): every actor in creation order with its class and fields, the
+    // drawing order, and the actors killed but not yet purged.
+    void SaveActors(TStateWriter& out) const;
+    // Replaces every actor with the snapshot's. After an error the engine holds what was built so
+    // far, consistent but incomplete: the caller restores what it had.
+    void LoadActors(TStateReader& in, const TActorRegistry& classes);
+    // Destroys every actor, the last constructed first.
+    void Clear();
 
 private:
     friend class TSprite;

@@ -40,6 +40,7 @@ endfunction()
 #             library seam                 linux                    windows                  web
 velkaron_seam(CORE    DurableFile.h        posix/DurableFile.cpp    windows/DurableFile.cpp  posix/DurableFile.cpp)
 velkaron_seam(CORE    SaveLock.h           linux/SaveLock.cpp       windows/SaveLock.cpp     web/SaveLock.cpp)
+velkaron_seam(CORE    ShareFile.h          none/ShareFile.cpp       none/ShareFile.cpp       web/ShareFile.cpp)
 velkaron_seam(CORE    PersistSaves.h       none/PersistSaves.cpp    -                        web/PersistSaves.cpp)
 velkaron_seam(SDL     Desktop.h            linux/Desktop.cpp        none/Desktop.cpp         none/Desktop.cpp)
 velkaron_seam(SDL     sdl/EventWait.h      desktop/EventWait.cpp    desktop/EventWait.cpp    -)

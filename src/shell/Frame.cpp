@@ -20,6 +20,9 @@ void Style(TCanvas& canvas, int size, std::uint32_t colour) {
 }  // namespace
 
 void TMainForm::DXTimerTimer(int /*lagCount*/) {
+    // A replay waits, frame and timers alike, while there is no display to show it on.
+    if (Replay.Playing() && !DXDraw.ReadyToDraw()) return;
+    Replay.FrameStarts();
     PlanetTimer += 1;
     if (PlanetTimer > 500 && !PlanetShown) {
         PlanetShown = true;
@@ -38,11 +41,17 @@ void TMainForm::DXTimerTimer(int /*lagCount*/) {
         }
     }
 
-    if (!DXDraw.ReadyToDraw()) return;
+    if (!Replay.FrameReady(DXDraw.ReadyToDraw())) {
+        Replay.FrameEnds();
+        return;
+    }
 
     DXInput.UpdateInput();
+    Replay.FrameInput(DXInput.InputStates);
     DXSpriteEngine.MoveAll(FrameMs);  // a frame is FrameMs of game time, however late it fires
     DXSpriteEngine.PurgeDead();
+    Replay.FrameEnds();
+    if (!DrawFrames) return;
     DXDraw.ClearSurface(0);
     DXSpriteEngine.DrawAll();
 
@@ -65,6 +74,7 @@ void TMainForm::DrawOverlays(TCanvas& canvas) {
             DrawHiScoreView(canvas);
     }
     if (Screen == TScreen::Title) DrawTitleScreen(canvas);
+    if (Replay.Watching()) DrawReplayMark(canvas);
 }
 
 void TMainForm::DrawHeadUp(TCanvas& canvas) {
@@ -98,6 +108,7 @@ void TMainForm::DrawHiScoreView(TCanvas& canvas) {
                            Cp1252ToUtf8(HiScore.Names[rank].Bytes()));
         canvas.TextOut(500, y, std::to_string(HiScore.Scores[rank]));
     }
+    DrawReplayMarks(canvas);
 }
 
 void TMainForm::DrawTitleScreen(TCanvas& canvas) {

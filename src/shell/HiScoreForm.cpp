@@ -55,12 +55,19 @@ void TMainForm::EnterHiScore() {
     // The save merges with what is on the disk, and the table shows what it wrote from then on. A
     // failed save is shown and the game goes on; the entry stays in memory and reaches the file
     // with the next save that works.
+    // The entry as the table holds it (the name cut to its slot); the save may move its rank.
+    const std::string stamp = HiScore.Stamps[static_cast<std::size_t>(r - 1)].Bytes();
+    const std::string entered = HiScore.Names[static_cast<std::size_t>(r - 1)].Bytes();
+    bool saved = false;
     try {
         HiScore = HiScoreFile.Save(HiScore);
+        saved = true;
         if (const auto note = HiScoreFile.TakeSetAsideNote()) Application.ShowException(std::runtime_error(*note));
     } catch (const EInOutError& e) {
         Application.ShowException(e);
     }
+    // The game's replay follows its entry, right after the table.
+    KeepReplay(stamp, entered, saved);
 }
 
 }  // namespace velkaron

@@ -93,17 +93,17 @@ bool IsEmptySlot(const TEntry& e) {
     return std::get<0>(e).empty() && std::get<1>(e).empty() && std::get<2>(e) == 0;
 }
 
-std::filesystem::path FreeSetAsideName(const std::filesystem::path& folder) {
-    std::filesystem::path name = folder / THiScoreFile::SetAsideStem;
+}  // namespace
+
+std::filesystem::path FreeSetAsideName(const std::filesystem::path& folder, const std::string& stem) {
+    std::filesystem::path name = folder / stem;
     for (int n = 2; n < 1000; ++n) {
         std::error_code ec;
         if (!std::filesystem::exists(std::filesystem::symlink_status(name, ec))) break;
-        name = folder / (std::string(THiScoreFile::SetAsideStem) + "-" + std::to_string(n));
+        name = folder / (stem + "-" + std::to_string(n));
     }
     return name;
 }
-
-}  // namespace
 
 THiScoreTable MergeTables(const THiScoreTable& onDisk, const THiScoreTable& held) {
     std::map<TEntry, int> onDiskCount;
@@ -154,7 +154,7 @@ THiScoreTable THiScoreFile::Load(const std::filesystem::path& folder) {
         if (!ec && size > 0 && size < THiScoreTable::RecordSize)
             Warning = std::string(THiScoreTable::FileName) + " is " + std::to_string(size) +
                       " bytes, too short for a high-score table (380): its scores were not read; the first save keeps it as " +
-                      FreeSetAsideName(folder).filename().string();
+                      FreeSetAsideName(folder, SetAsideStem).filename().string();
         return table;
     } catch (const EInOutError& e) {
         // Nothing there (the file could not be created) or a folder of that name: no scores to lose.
@@ -177,7 +177,7 @@ THiScoreTable THiScoreFile::Save(const THiScoreTable& held) {
                 THiScoreTable::FromBytes(std::span<const std::uint8_t, THiScoreTable::RecordSize>(bytes->data(), bytes->size())),
                 held);
         } else {
-            const std::filesystem::path aside = FreeSetAsideName(Folder);
+            const std::filesystem::path aside = FreeSetAsideName(Folder, SetAsideStem);
             SetAside(file, aside);
             SetAsideNote = std::string(THiScoreTable::FileName) + " was " + std::to_string(bytes->size()) +
                            " bytes, too short for a high-score table: it is kept as " + aside.filename().string() +

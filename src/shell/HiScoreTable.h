@@ -56,6 +56,9 @@ struct THiScoreTable {
 // the table it was made from by new entries, gives exactly what the held table has.
 THiScoreTable MergeTables(const THiScoreTable& onDisk, const THiScoreTable& held);
 
+// The name a file is set aside under in the folder: stem, or stem-2, stem-3, ... when that is taken.
+std::filesystem::path FreeSetAsideName(const std::filesystem::path& folder, const std::string& stem);
+
 // Load at start-up from the folder: a missing file is created empty; a short one gives an empty
 // table. Throws EInOutError on any other failure.
 THiScoreTable LoadHiScoreFile(const std::filesystem::path& folder);

@@ -19,7 +19,7 @@ TMainForm::TMainForm(TApplication& application, const TPlatform& platform)
       SoundSwitch(DXSound1) {
     // The stored settings of the components.
     DXTimer.Interval = FrameMs;
-    DXTimer.OnTimer = [this](int lagCount) { DXTimerTimer(lagCount); };
+    DXTimer.OnTimer = [this](int lagCount) { Tick(lagCount); };
     DXDraw.OnInitialize = [this] {
         ImageList.Restore(DXDraw.Surface());
         DXSpriteEngine.Initialize(DXDraw.Surface());
@@ -31,9 +31,11 @@ TMainForm::TMainForm(TApplication& application, const TPlatform& platform)
         ImageList.Release();
     };
 
-    Options1 = {"Options1", "&Options", 0, nullptr, {&SoundOn1, &FullScreenOff1}};
+    Options1 = {"Options1", "&Options", 0, nullptr, {&SoundOn1, &FullScreenOff1, &WatchReplay1, &SaveReplay1}};
     SoundOn1 = {"SoundOn1", "Sound On", vk::F2, [this] { SoundOn1Click(); }, {}};
     FullScreenOff1 = {"FullScreenOff1", "FullScreen", vk::F3, [this] { FullScreenOff1Click(); }, {}};
+    WatchReplay1 = {"WatchReplay1", "Watch Replay...", 0, [this] { WatchReplay1Click(); }, {}};
+    SaveReplay1 = {"SaveReplay1", "Save Replay...", 0, [this] { SaveReplay1Click(); }, {}};
     About1 = {"About1", "&About", 0, [this] { About1Click(); }, {}};
     MainMenu1.Items = {&Options1, &About1};
 
@@ -63,6 +65,7 @@ void TMainForm::FormCreate() {
     // title screen, a sound switch, the star layers and a running frame timer.
     DXTimer.SetEnabled(false);
     Application.Guarded([this] { LoadHiScore(); });
+    LoadHiScoreReplays();
     Application.Guarded([this] { DXSound1.InitializeSound(); });
     SoundSwitch.Start();
     UpdateSoundOn();
@@ -83,6 +86,7 @@ void TMainForm::Show() {
 }
 
 void TMainForm::KeyPress(int key) {
+    if (WatchKey(key) || HiScoreViewKey(key)) return;
     FormKeyDown(key, 0);
     MainMenu1.IsShortCut(key);
 }
@@ -95,7 +99,10 @@ void TMainForm::FormKeyDown(int key, int /*shift*/) {
     } else if (Screen == TScreen::Title) {
         Screen = TScreen::Play;  // the counters are still as start-up left them
         DXSpriteEngine.Create<TPlayerSprite>();
+    } else {
+        return;
     }
+    Replay.StartRecording();
 }
 
 void TMainForm::StartRun(TScreen screen) {
@@ -121,7 +128,7 @@ void TMainForm::FormClose() {
 
 void TMainForm::DXDrawInitialize() {
     DXTimer.SetEnabled(true);
-    PlanetTimer = 0;
+    if (Replay.DisplayStarted()) PlanetTimer = 0;
 }
 
 void TMainForm::DXDrawFinalize() {
@@ -147,6 +154,14 @@ void TMainForm::PlaySound(std::string_view name, bool wait) {
     TWaveCollectionItem& wave = DXWaveList1.FindWave(name);
     if (OnSoundStarted) OnSoundStarted(wave.Name, wait);
     wave.PlayWave(wait);
+}
+
+std::vector<std::uint8_t> SaveGameSnapshot(TMainForm& form) {
+    return SaveSnapshot({form.RandomGenerator, form, form.DXSpriteEngine, form.DXInput.InputStates});
+}
+
+void RestoreGameSnapshot(TMainForm& form, std::span<const std::uint8_t> snapshot) {
+    RestoreSnapshot({form.RandomGenerator, form, form.DXSpriteEngine, form.DXInput.InputStates}, snapshot);
 }
 
 }  // namespace velkaron

@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/GameHost.h"
 #include "engine/SpriteEngine.h"
@@ -18,6 +20,8 @@
 #include "platform/Platform.h"
 #include "platform/Random.h"
 #include "platform/Sound.h"
+#include "replay/Deck.h"
+#include "shell/HiScoreReplays.h"
 #include "shell/HiScoreTable.h"
 
 namespace velkaron {
@@ -58,6 +62,48 @@ public:
     THiScoreTable HiScore;
 
     TRandom RandomGenerator;
+
+    // ---- Replays: recording and playback (replay/Deck.h) ----
+    // Every game is recorded from the Enter that starts it to the ship's destruction; a replay
+    // played back takes the place of the input devices until its end.
+    TReplayDeck Replay{TGameParts{RandomGenerator, *this, DXSpriteEngine, DXInput.InputStates}};
+    // The last game recorded to its end, complete before the high-score prompt, which fills in its
+    // Name and Stamp; nullptr before the first.
+    const TReplay* FinishedReplay() const { return Replay.Finished(); }
+    TReplay* FinishedReplay() { return Replay.Finished(); }
+    // Plays the replay from the next frame on; throws ESnapshotError, the game left as it was, when
+    // its start cannot be restored. StopReplay gives the frames back to the player's devices.
+    void StartReplay(TReplay replay) { Replay.Play(std::move(replay)); }
+    void StopReplay() { Replay.Stop(); }
+    bool ReplayPlaying() const { return Replay.Playing(); }
+    // The death path: completes the recording; false for a replay, which makes no high-score entry.
+    bool GameEnds() override { return Replay.GameEnds(); }
+    // ---- end of replays ----
+
+    // ---- Watching, keeping and sharing replays (shell/ReplayForm.cpp) ----
+    // The replays of the table's games, in HiScore.rpl beside it.
+    THiScoreReplays HiScoreReplays;
+    TMenuItem WatchReplay1;
+    TMenuItem SaveReplay1;
+    void LoadHiScoreReplays();
+    // The finished game's replay goes with its new entry (stamp and name as the table holds them):
+    // written now when the table was saved, held for the next save that works when it was not.
+    void KeepReplay(const std::string& cp1252Stamp, const std::string& cp1252Name, bool tableSaved);
+    // Plays the replay from the next frame on (throws ESnapshotError, nothing changed, when it cannot
+    // start); StopWatching puts the player's game back exactly as it was.
+    void WatchReplay(const TReplay& replay);
+    void StopWatching();
+    int WatchSpeed() const { return FWatchSpeed; }
+    // The program says on stderr how each replay watched ended (the simulator has its own words).
+    bool ReportReplayEnds = false;
+    // While watching: 1, 2 and 4 the speed, Esc and Enter stop. True when the key was used.
+    bool WatchKey(int key);
+    // On the high-score view: a rank's key (0 for 10) watches its replay. True when one started.
+    bool HiScoreViewKey(int key);
+    bool HiScoreViewShown() const;
+    void WatchReplay1Click();
+    void SaveReplay1Click();
+    // ---- end of watching replays ----
 
     // Event handlers.
     void FormCreate();
@@ -112,6 +158,16 @@ public:
     static constexpr const char* ContactLine = "tarin.vesk@quenvoral.example";
 
 private:
+    // Replays (shell/ReplayForm.cpp).
+    void Tick(int lagCount);
+    void ReplayFrames();
+    int AskRank(const std::string& caption, const std::string& what);
+    void DrawReplayMark(TCanvas& canvas);
+    void DrawReplayMarks(TCanvas& canvas);
+    std::vector<std::uint8_t> WatchReturn;  // the player's game while a replay is watched
+    int FWatchSpeed = 1;
+    bool DrawFrames = true;  // false for the frames a faster replay moves but does not show
+
     void DrawOverlays(TCanvas& canvas);
     void DrawHeadUp(TCanvas& canvas);
     void DrawGameOverView(TCanvas& canvas);
@@ -121,5 +177,14 @@ private:
 
     THiScoreFile HiScoreFile;  // where HiScore is kept
 };
+
+// The live game as a snapshot and back (replay/GameSnapshot.h): the player's game is kept this way
+// while a replay is watched. Restoring throws ESnapshotError and then changes nothing.
+std::vector<std::uint8_t> SaveGameSnapshot(TMainForm& form);
+void RestoreGameSnapshot(TMainForm& form, std::span<const std::uint8_t> snapshot);
+
+// The file a replay is saved as for sharing: velkaron-rank1-Ace.vkr. Only letters, digits, '-' and
+// '_' of the name are used.
+std::string ReplayFileName(int rank, const std::string& utf8Name);
 
 }  // namespace velkaron

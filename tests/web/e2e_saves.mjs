@@ -185,9 +185,10 @@ async function openGame(browser, site, name, before) {
     return game;
 }
 
-// HiScore.tab as IDBFS keeps it in IndexedDB, in hexadecimal; null when there is none. Never
-// creates the database: an open that would make it is called off.
-const readStored = (game) => game.page.evaluate((folder) => new Promise((resolve, reject) => {
+// A file of the game's folder (HiScore.tab unless named) as IDBFS keeps it in IndexedDB, in
+// hexadecimal; null when there is none. Never creates the database: an open that would make it is
+// called off.
+const readStored = (game, file = 'HiScore.tab') => game.page.evaluate((folder, file) => new Promise((resolve, reject) => {
     const open = indexedDB.open(folder);
     open.onupgradeneeded = () => open.transaction.abort();
     open.onerror = (event) => {
@@ -201,14 +202,14 @@ const readStored = (game) => game.page.evaluate((folder) => new Promise((resolve
             resolve(null);
             return;
         }
-        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(`${folder}/HiScore.tab`);
+        const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(`${folder}/${file}`);
         get.onsuccess = () => {
             db.close();
             resolve(get.result ? Array.from(get.result.contents, (byte) => (byte & 0xff).toString(16).padStart(2, '0')).join('') : null);
         };
         get.onerror = () => reject(get.error);
     };
-}), Folder);
+}), Folder, file);
 // The names in a stored table: ten slots of a length and 20 characters, after the ten dates.
 function namesIn(hex) {
     const bytes = Buffer.from(hex ?? '', 'hex');
@@ -264,6 +265,13 @@ try {
         check(await poll(() => holds(a, ['Ace', 'Bee']), 30000),
             `IndexedDB holds both tabs' names (${await storedNames(a)})`);
         check(await a.framesGoOn() && await b.framesGoOn(), 'both tabs go on');
+        // Both games' replays beside the table; e2e_web.sh verifies them with the desktop's simulator.
+        const replays = await poll(() => readStored(a, 'HiScore.rpl'), 30000);
+        check(replays, 'HiScore.rpl is in IndexedDB beside the table');
+        const kept = path.join(outDir, 'browser-replays');
+        fs.mkdirSync(kept, {recursive: true});
+        fs.writeFileSync(path.join(kept, 'HiScore.rpl'), Buffer.from(replays, 'hex'));
+        fs.writeFileSync(path.join(kept, 'HiScore.tab'), Buffer.from(await readStored(a), 'hex'));
         noErrors(a, b);
     });
 

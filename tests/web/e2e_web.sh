@@ -36,5 +36,13 @@ cp "$here/e2e.mjs" "$here/e2e_saves.mjs" "$runner/"
 status=0
 node "$runner/e2e.mjs" "$web" "$out" "$out" || status=1
 # The high-score table in the browser's storage: two tabs, storage refused, missing or cleared.
+rm -rf "$out/browser-replays"
 node "$runner/e2e_saves.mjs" "$web" "$out" || status=1
+# The replays the two tabs kept, played by the desktop's simulator: the same games, frame for frame.
+if [ -s "$out/browser-replays/HiScore.rpl" ]; then
+    "$sim" --verify "$out/browser-replays/HiScore.rpl" || { echo "e2e_web: the browser's replays do not verify" >&2; status=1; }
+else
+    echo "e2e_web: no HiScore.rpl came out of the browser" >&2
+    status=1
+fi
 exit $status

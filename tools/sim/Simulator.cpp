@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "assets/Catalogue.h"
+#include "replay/ReplayFile.h"
 
 namespace velkaron::sim {
 
@@ -189,10 +190,19 @@ TOptions ParseArguments(const std::vector<std::string>& args) {
             options.Directory = value();
         } else if (arg == "--no-sound") {
             options.NoSound = true;
+        } else if (arg == "--record") {
+            options.RecordFile = value();
+        } else if (arg == "--verify") {
+            options.VerifyFile = value();
         } else {
             throw EScriptError("unknown option '" + arg + "'");
         }
     }
+    // A replay brings its own input and its own end.
+    if (!options.VerifyFile.empty() && !options.ScriptFile.empty())
+        throw EScriptError("--verify plays a replay's input, not a script");
+    if (!options.VerifyFile.empty() && !options.RecordFile.empty())
+        throw EScriptError("--verify and --record do not go together");
     return options;
 }
 
@@ -228,6 +238,9 @@ void TSimulator::Step(int frame, std::ostream* trace) {
         // A trace that cannot be written ends the run rather than running on for nothing.
         if (!*trace) throw std::runtime_error("cannot write the trace");
     }
+    // Taken after the frame, so the high-score entry has filled in its name.
+    if (!Options.RecordFile.empty() && !Recorded && Game.Form && Game.Form->FinishedReplay())
+        Recorded = *Game.Form->FinishedReplay();
     for (const TShot& shot : Options.Shots)
         if (shot.Frame == frame && Game.Form && Game.Form->DXDraw.Surface())
             if (SDL_SaveBMP(Game.Form->DXDraw.Surface(), shot.File.c_str()) != 0)
@@ -251,6 +264,27 @@ void TSimulator::Apply(const TScriptLine& line) {
 void TSimulator::Run(std::ostream* trace) {
     for (int frame = 1; frame <= Options.Frames && !Game.Window.Closed; ++frame)
         Step(frame, trace);
+    // The first game still going when the run stops is kept as far as it went.
+    if (!Options.RecordFile.empty() && !Recorded && Game.Form && Game.Form->Replay.Recording()) {
+        Game.Form->Replay.CutRecording();
+        Recorded = *Game.Form->FinishedReplay();
+    }
+}
+
+TVerdict VerifyReplay(const TOptions& options, const TReplay& replay, std::ostream* trace) {
+    TSimulator simulator(options, {});
+    TMainForm* form = simulator.Game.Form.get();
+    if (!form) throw std::runtime_error("the game did not start");
+    form->StartReplay(replay);
+    // The headless display is always ready, so every frame is one of the replay's.
+    for (std::uint32_t frame = 1; frame <= replay.Frames && form->Replay.Playing(); ++frame)
+        simulator.Step(static_cast<int>(frame), trace);
+    TVerdict verdict;
+    verdict.Matched = form->Replay.Ended();
+    verdict.Score = form->Score;
+    verdict.Frames = form->Replay.FramesPlayed();
+    verdict.Why = form->Replay.PartedWhy();
+    return verdict;
 }
 
 std::string JsonNumber(double value) {

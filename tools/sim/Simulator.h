@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness/HeadlessGame.h"
+#include "replay/Replay.h"
 
 namespace velkaron::sim {
 
@@ -57,6 +58,8 @@ struct TOptions {
     std::vector<TShot> Shots;
     std::string Directory;
     bool NoSound = false;
+    std::string RecordFile;  // the replay of the run's first game goes here
+    std::string VerifyFile;  // a replay to play back and check instead of a script
 };
 
 // Throws EScriptError (usage errors included).
@@ -75,6 +78,10 @@ public:
     void Apply(const TScriptLine& line);
     void WriteTrace(std::ostream& out, int frame);
 
+    // With a RecordFile: the first game started in the run, as it ended, or cut where the run
+    // stopped; none when no game was started.
+    std::optional<TReplay> Recorded;
+
 private:
     TOptions Options;
     std::vector<TScriptLine> Script;
@@ -82,6 +89,18 @@ private:
     std::vector<std::pair<std::string, bool>> Sounds;
     std::vector<TTextRecord> Texts;
 };
+
+// How a replay played back went.
+struct TVerdict {
+    bool Matched = false;  // every check and the end as recorded
+    std::int32_t Score = 0;
+    std::uint32_t Frames = 0;  // played
+    std::string Why;           // how it parted, when it did
+};
+
+// Plays the replay on the headless game as fast as it goes, the trace written as for a run.
+// Throws ESnapshotError when its start cannot be restored.
+TVerdict VerifyReplay(const TOptions& options, const TReplay& replay, std::ostream* trace);
 
 // Numbers exactly enough to read back the same double.
 std::string JsonNumber(double value);

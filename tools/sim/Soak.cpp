@@ -18,6 +18,7 @@
 #include "actors/Backdrop.h"
 #include "actors/Gunship.h"
 #include "actors/Player.h"
+#include "replay/ReplayFile.h"
 
 namespace velkaron::sim {
 
@@ -280,9 +281,19 @@ std::string RunSoak(std::uint32_t seed, int frames, TSoakReport& report) {
         if (file != std::vector<std::uint8_t>(record.begin(), record.end()))
             return fail(frames, "HiScore.tab (" + std::to_string(file.size()) + " bytes) differs from the table");
     }
-    for (const auto& entry : std::filesystem::directory_iterator(folder.Path))
-        if (entry.path().filename() != THiScoreTable::FileName)
-            return fail(frames, "left in the HiScore folder: " + entry.path().filename().string());
+    // Beside the table only its replays, a list the game can read back.
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path)) {
+        const auto name = entry.path().filename();
+        if (name == THiScoreReplays::FileName) {
+            try {
+                DecodeReplayList(ReadFile(entry.path()));
+            } catch (const EReplayError& e) {
+                return fail(frames, std::string(THiScoreReplays::FileName) + " cannot be read: " + e.what());
+            }
+        } else if (name != THiScoreTable::FileName) {
+            return fail(frames, "left in the HiScore folder: " + name.string());
+        }
+    }
     return "";
 }
 

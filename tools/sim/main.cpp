@@ -1,18 +1,25 @@
 // velkaron-sim [--frames N] [--seed S] [--script FILE] [--trace FILE|-] [--shot FRAME:FILE.bmp]... [--dir DIR]
-//              [--no-sound]
+//              [--no-sound] [--record FILE.vkr]
+// velkaron-sim --verify FILE.vkr|HiScore.rpl [--trace FILE|-] [--dir DIR] [--no-sound]
 #include <fcntl.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <vector>
 
 #include "Simulator.h"
+#include "replay/ReplayFile.h"
 
 using namespace velkaron;
 
@@ -85,6 +92,103 @@ private:
     char Buffer[1 << 16];
 };
 
+// A folder of its own for a run that must leave no HiScore.tab behind, removed with the object.
+class TScratchFolder {
+public:
+    TScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "velkaron-verify-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) throw std::runtime_error(std::string("cannot make a folder: ") + std::strerror(errno));
+        Path = pattern;
+    }
+    ~TScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(Path, ec);
+    }
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+    std::filesystem::path Path;
+};
+
+// One replay played headless: 0 when it played as recorded, 1 when it parted, 2 when its start
+// cannot be restored. label goes before the verdict ("" for a file of one replay).
+int VerifyOne(sim::TOptions options, const TReplay& replay, const std::string& label) {
+    sim::TVerdict verdict;
+    try {
+        std::optional<TScratchFolder> scratch;
+        if (options.Directory.empty()) options.Directory = scratch.emplace().Path.string();
+        std::unique_ptr<TTraceOutput> output;
+        if (!options.TraceFile.empty()) output = TTraceOutput::Open(options.TraceFile);
+        std::ostream traceStream(output.get());
+        if (output) traceStream.exceptions(std::ios::badbit);
+        try {
+            verdict = sim::VerifyReplay(options, replay, output ? &traceStream : nullptr);
+        } catch (const ESnapshotError& e) {
+            std::cerr << "velkaron-sim: cannot read " << options.VerifyFile << ": " << label << e.what() << "\n";
+            return 2;
+        }
+        if (output) output->Finish();
+    } catch (const std::exception& e) {
+        std::cerr << "velkaron-sim: " << e.what() << "\n";
+        return 1;
+    }
+    // Beside a trace on standard output the verdict goes to standard error.
+    std::ostream& out = options.TraceFile == "-" ? std::cerr : std::cout;
+    out << label << "score " << verdict.Score << ", " << verdict.Frames << " frames: ";
+    if (verdict.Matched) {
+        out << "every check matched" << std::endl;
+        return 0;
+    }
+    out << "parted at frame " << verdict.Frames << ": " << verdict.Why << std::endl;
+    return 1;
+}
+
+// The first bytes of a file name a list of replays (HiScore.rpl) rather than one.
+bool IsReplayList(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[4] = {};
+    return in.read(magic, 4) && std::string(magic, 4) == "VKRL";
+}
+
+// --verify: 0 when the replay played as recorded, 1 when it parted, 2 when it cannot be read. A
+// list (HiScore.rpl) has each of its replays played: 0 when all did as recorded.
+int Verify(const sim::TOptions& options) {
+    if (!IsReplayList(options.VerifyFile)) {
+        TReplay replay;
+        try {
+            replay = ReadReplayFile(options.VerifyFile);
+        } catch (const std::exception& e) {
+            std::cerr << "velkaron-sim: " << e.what() << "\n";
+            return 2;
+        }
+        return VerifyOne(options, replay, "");
+    }
+    std::vector<TReplay> replays;
+    try {
+        if (!options.TraceFile.empty()) throw EReplayError("a trace is written for a file of one replay, not a list");
+        std::ifstream in(options.VerifyFile, std::ios::binary);
+        std::vector<std::uint8_t> bytes;
+        constexpr std::size_t Limit = 64u << 20;
+        char block[1 << 16];
+        while (in.read(block, sizeof block) || in.gcount() > 0) {
+            bytes.insert(bytes.end(), block, block + in.gcount());
+            if (bytes.size() > Limit) throw EReplayError("more bytes than ten replays take");
+        }
+        replays = DecodeReplayList(bytes);
+    } catch (const std::exception& e) {
+        std::cerr << "velkaron-sim: cannot read " << options.VerifyFile << ": " << e.what() << "\n";
+        return 2;
+    }
+    int worst = 0;
+    for (std::size_t i = 0; i < replays.size(); ++i) {
+        const TReplay& r = replays[i];
+        const std::string label =
+            "replay " + std::to_string(i + 1) + " of " + std::to_string(replays.size()) + " (" + r.Name + ", " + r.Stamp + "): ";
+        worst = std::max(worst, VerifyOne(options, r, label));
+    }
+    if (replays.empty()) std::cout << "no replays in the list" << std::endl;
+    return worst;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,6 +201,7 @@ int main(int argc, char** argv) {
         std::cerr << "velkaron-sim: " << e.what() << "\n";
         return 2;
     }
+    if (!options.VerifyFile.empty()) return Verify(options);
 
     try {
         std::unique_ptr<TTraceOutput> output;
@@ -107,6 +212,10 @@ int main(int argc, char** argv) {
         sim::TSimulator simulator(options, std::move(script));
         simulator.Run(output ? &traceStream : nullptr);
         if (output) output->Finish();
+        if (!options.RecordFile.empty()) {
+            if (!simulator.Recorded) throw std::runtime_error("no game was started in the run: nothing to record");
+            WriteReplayFile(options.RecordFile, *simulator.Recorded);
+        }
     } catch (const std::exception& e) {
         std::cerr << "velkaron-sim: " << e.what() << "\n";
         return 1;
