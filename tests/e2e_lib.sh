@@ -7,8 +7,11 @@ XVFB_PID=""
 GAME_PID=""
 : "${E2E_LOGS:=*.log}"
 
+PULSE_PID=""
+
 cleanup() {
     if [ -n "$GAME_PID" ] && kill -0 "$GAME_PID" 2>/dev/null; then kill "$GAME_PID" 2>/dev/null || true; fi
+    [ -z "$PULSE_PID" ] || kill -KILL "$PULSE_PID" 2>/dev/null || true
     if [ -n "$XVFB_PID" ] && kill -0 "$XVFB_PID" 2>/dev/null; then
         kill "$XVFB_PID" 2>/dev/null || true
         wait "$XVFB_PID" 2>/dev/null || true
@@ -134,4 +137,37 @@ wait_for_clean_end() {
 quit_with_escape() {
     key Escape
     wait_for_clean_end "$1" Esc
+}
+
+# --- A PulseAudio server of the test's own, with a sink that plays into nothing, so that a game has
+# a sound device whatever the machine has (none, on a build machine). The game (Wine's too) and pactl
+# reach only this server and start none of their own. PulseAudio will not run as root: as root it
+# runs as the unprivileged user.
+PULSE="$WORK/pulse"
+SOCKET="$PULSE/native"
+pactl_() { timeout 10 pactl "$@" 2>/dev/null; }
+
+start_sound_server() {
+    local as_server=()
+    export PULSE_SERVER="unix:$SOCKET" PULSE_CLIENTCONFIG=/dev/null PULSE_COOKIE="$PULSE/client-cookie"
+    chmod 711 "$WORK"  # the server's user reaches its own folder inside
+    mkdir -p "$PULSE/home" "$PULSE/run"
+    chmod 700 "$PULSE/run"
+    if [ "$(id -u)" -eq 0 ]; then
+        chown -R 65534:65534 "$PULSE"
+        as_server=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    rm -f "$SOCKET"
+    "${as_server[@]}" env -i HOME="$PULSE/home" XDG_RUNTIME_DIR="$PULSE/run" PATH=/usr/bin:/bin \
+        pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes \
+        --load=module-null-sink --load="module-native-protocol-unix auth-anonymous=1 socket=$SOCKET" \
+        >>"$WORK/pulse.log" 2>&1 &
+    PULSE_PID=$!
+    wait_until 30 "the sound server answering" -- eval "pactl_ info >/dev/null"
+}
+
+kill_sound_server() {
+    kill -KILL "$PULSE_PID"
+    wait "$PULSE_PID" 2>/dev/null || true
+    PULSE_PID=""
 }

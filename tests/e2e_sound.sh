@@ -23,47 +23,13 @@ E2E_LOGS="*.log"
 
 need_tools Xvfb xdotool import convert compare pactl setpriv
 
-# --- The sound server: an unprivileged user's, with a sink that plays into nothing.
-PULSE="$WORK/pulse"
-SOCKET="$PULSE/native"
-PULSE_PID=""
 OTHER_PID=""  # the second game; GAME_PID is whichever one the checks are about
-as_server=()
-chmod 711 "$WORK"  # the server's user reaches its own folder inside
-mkdir -p "$PULSE/home" "$PULSE/run"
-chmod 700 "$PULSE/run"
-if [ "$(id -u)" -eq 0 ]; then
-    # PulseAudio will not run as root.
-    chown -R 65534:65534 "$PULSE"
-    as_server=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-fi
 
 stop_all() {
     [ -z "$OTHER_PID" ] || kill "$OTHER_PID" 2>/dev/null || true
-    [ -z "$PULSE_PID" ] || kill -KILL "$PULSE_PID" 2>/dev/null || true
     cleanup
 }
 trap stop_all EXIT
-
-# The game and pactl reach only this server, and start none of their own.
-export PULSE_SERVER="unix:$SOCKET" PULSE_CLIENTCONFIG=/dev/null PULSE_COOKIE="$PULSE/client-cookie"
-pactl_() { timeout 10 pactl "$@" 2>/dev/null; }
-
-start_server() {
-    rm -f "$SOCKET"
-    "${as_server[@]}" env -i HOME="$PULSE/home" XDG_RUNTIME_DIR="$PULSE/run" PATH=/usr/bin:/bin \
-        pulseaudio --daemonize=no --exit-idle-time=-1 -n --use-pid-file=no --disable-shm=yes \
-        --load=module-null-sink --load="module-native-protocol-unix auth-anonymous=1 socket=$SOCKET" \
-        >>"$WORK/pulse.log" 2>&1 &
-    PULSE_PID=$!
-    wait_until 30 "the sound server answering" -- eval "pactl_ info >/dev/null"
-}
-
-kill_server() {
-    kill -KILL "$PULSE_PID"
-    wait "$PULSE_PID" 2>/dev/null || true
-    PULSE_PID=""
-}
 
 # --- Checks of one game: $GAME_PID, $WINDOW and $LOG name it.
 plays() {  # it has a stream on the server's sink
@@ -150,7 +116,7 @@ use() {
 
 start_xvfb 1400x600
 xdotool mousemove 1399 599  # the pointer highlights no menu item
-start_server
+start_sound_server
 
 # --- The first game: sound on. Its sound item, read as "Sound On" and, after F2, "Sound Off".
 step "a game with sound on"
@@ -177,7 +143,7 @@ menu_reads off "after F2 in the second game"
 
 # --- The server is killed.
 step "the sound server killed"
-kill_server
+kill_sound_server
 use off
 wait_until 30 "the second game saying the device went away" -- said "$LOST"
 use on
@@ -189,7 +155,7 @@ alive "with the server gone"
 
 # --- The server is back: the game with sound on plays on it again, the other one does not.
 step "the sound server back"
-start_server
+start_sound_server
 wait_until 60 "the game saying the device is back" -- said "$BACK"
 wait_until 30 "the game playing on the sound server again" -- plays
 menu_reads on "with the server back"

@@ -82,6 +82,9 @@ unset WINEARCH
 step "making the Wine prefix"
 # Its server goes with it, before the folder is removed.
 trap 'wineserver -k >/dev/null 2>&1 || true; cleanup' EXIT
+# A sound device for Wine, whatever the machine has: F2 below switches a sound that plays.
+need_tools pulseaudio pactl setpriv
+start_sound_server
 timeout 180 wineboot -i >"$WORK/wineboot.log" 2>&1 || fail "wineboot failed"
 # Wine draws the windows' frames itself, as Windows does. Left to a window manager (there is none
 # here), Wine waits 2 s for one to acknowledge the closing window before the program may end.

@@ -1,7 +1,6 @@
 #include "engine/Snapshot.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -32,7 +31,10 @@ void TStateWriter::U64(std::uint64_t v) {
 }
 
 void TStateWriter::F64(double v) {
-    U64(std::bit_cast<std::uint64_t>(v));
+    // memcpy rather than std::bit_cast: the browser build's C++ library has none.
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof bits);
+    U64(bits);
 }
 
 void TStateWriter::Text(std::string_view text) {
@@ -102,7 +104,9 @@ std::int32_t TStateReader::I32(std::int32_t min, std::int32_t max) {
 }
 
 double TStateReader::F64(double limit) {
-    const double v = std::bit_cast<double>(U64());
+    const std::uint64_t bits = U64();
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
     if (!std::isfinite(v) || std::fabs(v) > limit) {
         At -= 8;
         Fail("a number out of range");
