@@ -6,18 +6,30 @@
 //
 // Usage: node measure_web.mjs SECONDS PLAIN_DIR GAME_DIR...   (several builds side by side, each
 // beside the plain page measured first)
+//        node measure_web.mjs --rounds N SECONDS PLAIN_DIR GAME_DIR...   (the pages in turn N times,
+// SECONDS / N a phase each time, and the median of the rounds: on a machine whose load drifts, each
+// page then sees the same drift)
+//        node measure_web.mjs --memory MINUTES GAME_DIR...   (memory over MINUTES of play instead,
+// taken once a minute: the program's WebAssembly memory, the page's JavaScript heap, the resident
+// memory of the browser's renderer processes)
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import puppeteer from 'puppeteer-core';
 
-const [secondsArg, plainDir, ...gameDirs] = process.argv.slice(2);
-if (!gameDirs.length) {
-    console.error('usage: node measure_web.mjs SECONDS PLAIN_DIR GAME_DIR...');
+const args = process.argv.slice(2);
+const rounds = args[0] === '--rounds' ? Number(args.splice(0, 2)[1]) : 1;
+const memoryMode = args[0] === '--memory';
+const [secondsArg, plainDir, ...gameDirs] = args.slice(memoryMode ? 1 : 0);
+if (!(rounds >= 1) || (!gameDirs.length && !(memoryMode && plainDir))) {
+    console.error('usage: node measure_web.mjs [--rounds N] SECONDS PLAIN_DIR GAME_DIR...\n' +
+        '       node measure_web.mjs --memory MINUTES GAME_DIR...');
     process.exit(2);
 }
 const seconds = Number(secondsArg);
+const phaseSeconds = seconds / rounds;
+const minutes = memoryMode ? Number(secondsArg) : 0;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const TicksPerSecond = 100;  // USER_HZ, as /proc/PID/stat counts
 
@@ -64,6 +76,50 @@ function treeCpu(root) {
     return total;
 }
 
+// Resident memory of the browser's renderer processes, in bytes.
+function rendererMemory(root) {
+    let total = 0;
+    for (const entry of fs.readdirSync('/proc')) {
+        if (!/^\d+$/.test(entry)) continue;
+        try {
+            if (!fs.readFileSync(`/proc/${entry}/cmdline`, 'utf8').includes('--type=renderer')) continue;
+            const status = fs.readFileSync(`/proc/${entry}/status`, 'utf8');
+            let pid = Number(entry);
+            while (pid && pid !== root) pid = Number(/^PPid:\s*(\d+)/m.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'))[1]);
+            if (pid === root) total += Number(/^VmRSS:\s*(\d+)/m.exec(status)[1]) * 1024;
+        } catch (error) {
+            // gone meanwhile
+        }
+    }
+    return total;
+}
+
+// Plays: Space held, Left and Right in turn; a game over that asks for a name is answered (Enter, the
+// name as it stands) and a new game started, so that the time is play and not the prompt. Not Esc:
+// where no prompt is up, as when a busy machine stalls the page for a second, Esc ends the game.
+// Call every quarter second; answers 1 when it answered a prompt.
+async function startPlay(page) {
+    await page.keyboard.down('Enter');
+    await sleep(100);
+    await page.keyboard.up('Enter');
+    await sleep(1000);
+    await page.keyboard.down('Space');
+    let side = 0, turn = 0;
+    return async () => {
+        if (++turn % 3 === 0) {
+            const keys = ['ArrowLeft', 'ArrowRight'];
+            await page.keyboard.up(keys[side]);
+            await page.keyboard.down(keys[(side = 1 - side)]);
+        }
+        const still = await page.evaluate(() => performance.now() - window.presents[window.presents.length - 1]);
+        if (still < 1000) return 0;
+        await page.keyboard.press('Enter');
+        await sleep(300);
+        await page.keyboard.press('Enter');
+        return 1;
+    };
+}
+
 async function measure(name, url, play) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'measure-web-'));
     const browser = await puppeteer.launch({
@@ -71,7 +127,8 @@ async function measure(name, url, play) {
         headless: true,
         args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
             '--disable-background-networking', '--disable-component-update', '--disable-sync',
-            `--user-data-dir=${profile}`, '--window-size=900,700'],
+            `--user-data-dir=${profile}`, '--window-size=900,700',
+            ...(memoryMode ? ['--enable-precise-memory-info'] : [])],
     });
     const rows = [];
     try {
@@ -98,7 +155,7 @@ async function measure(name, url, play) {
         const span = async (phase, during) => {
             const m0 = await metric(), c0 = treeCpu(pid), p0 = await page.evaluate(() => window.presents.length);
             const t0 = process.hrtime.bigint();
-            const end = Date.now() + seconds * 1000;
+            const end = Date.now() + phaseSeconds * 1000;
             let paused = 0;
             while (Date.now() < end) {
                 await sleep(Math.min(250, end - Date.now()));
@@ -126,30 +183,27 @@ async function measure(name, url, play) {
                 runningS: running / 1000,
                 paused});
         };
+        if (memoryMode) {
+            const during = await startPlay(page);
+            let prompts = 0;
+            for (let minute = 0; minute <= minutes; minute++) {
+                const sample = await page.evaluate(() => ({
+                    wasm: window.Module && Module.HEAPU8 ? Module.HEAPU8.buffer.byteLength : 0,
+                    heap: performance.memory ? performance.memory.usedJSHeapSize : 0,
+                    steps: window.presents.length,
+                }));
+                rows.push({page: name, minute, ...sample, renderer: rendererMemory(pid), prompts});
+                const end = Date.now() + 60000;
+                while (minute < minutes && Date.now() < end) {
+                    await sleep(250);
+                    prompts += await during();
+                }
+            }
+            return rows;
+        }
         await span('title');
         if (play) {
-            await page.keyboard.down('Enter');
-            await sleep(100);
-            await page.keyboard.up('Enter');
-            await sleep(1000);
-            await page.keyboard.down('Space');
-            let side = 0, turn = 0;
-            // Left and Right in turn; a game over that asks for a name is let go (Esc) and a new game
-            // started, so that the minute is play and not the prompt.
-            const during = async () => {
-                if (++turn % 3 === 0) {
-                    const keys = ['ArrowLeft', 'ArrowRight'];
-                    await page.keyboard.up(keys[side]);
-                    await page.keyboard.down(keys[(side = 1 - side)]);
-                }
-                const still = await page.evaluate(() => performance.now() - window.presents[window.presents.length - 1]);
-                if (still < 1000) return 0;
-                await page.keyboard.press('Escape');
-                await sleep(300);
-                await page.keyboard.press('Enter');
-                return 1;
-            };
-            await span('play', during);
+            await span('play', await startPlay(page));
             for (const key of ['Space', 'ArrowLeft', 'ArrowRight']) await page.keyboard.up(key);
         } else {
             await span('play');
@@ -161,24 +215,52 @@ async function measure(name, url, play) {
     return rows;
 }
 
-const pages = [{name: 'plain', dir: plainDir, play: false},
-    ...gameDirs.map((dir) => ({name: path.basename(path.resolve(dir)), dir, play: true}))];
-const rows = [];
+const pages = memoryMode ? [plainDir, ...gameDirs].map((dir) => ({name: path.basename(path.resolve(dir)), dir, play: true}))
+    : [{name: 'plain', dir: plainDir, play: false},
+        ...gameDirs.map((dir) => ({name: path.basename(path.resolve(dir)), dir, play: true}))];
+let rows = [];
 const loads = [];
-for (const {name, dir, play} of pages) {
-    const server = await serve(dir);
-    try {
-        rows.push(...await measure(name, `http://127.0.0.1:${server.address().port}/index.html`, play));
-    } finally {
-        server.close();
+for (let round = 0; round < (memoryMode ? 1 : rounds); round++) {
+    for (const {name, dir, play} of pages) {
+        const server = await serve(dir);
+        try {
+            rows.push(...await measure(name, `http://127.0.0.1:${server.address().port}/index.html`, play));
+        } finally {
+            server.close();
+        }
+        loads.push(fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' '));
     }
-    loads.push(fs.readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' '));
 }
-console.log(`${seconds} s a phase; load average after each page: ${loads.join('; ')}`);
+if (memoryMode) {
+    const mb = (bytes) => (bytes / 1048576).toFixed(1);
+    const width = Math.max(4, ...rows.map((r) => r.page.length));
+    console.log(`${minutes} minutes of play; load average after each page: ${loads.join('; ')}`);
+    console.log(`${'page'.padEnd(width)} minute   WebAssembly MB   JS heap MB   renderers' RSS MB   pictures   prompts`);
+    for (const r of rows)
+        console.log(`${r.page.padEnd(width)} ${String(r.minute).padStart(6)} ${mb(r.wasm).padStart(16)} ${mb(r.heap).padStart(12)} ${mb(r.renderer).padStart(19)} ${String(r.steps).padStart(10)} ${String(r.prompts).padStart(9)}`);
+    process.exit(0);
+}
+console.log(`${seconds} s a phase${rounds > 1 ? ` in ${rounds} rounds, medians` : ''}; load average after each page: ${loads.join('; ')}`);
+const median = (values) => {
+    const sorted = [...values].sort((a, b) => a - b), half = sorted.length >> 1;
+    return sorted.length % 2 ? sorted[half] : (sorted[half - 1] + sorted[half]) / 2;
+};
+const byRound = new Map();
+for (const r of rows) {
+    const key = `${r.page}\t${r.phase}`;
+    if (!byRound.has(key)) byRound.set(key, []);
+    byRound.get(key).push(r);
+}
+rows = [...byRound.values()].map((taken) => ({page: taken[0].page, phase: taken[0].phase,
+    main: median(taken.map((r) => r.main)), script: median(taken.map((r) => r.script)),
+    all: median(taken.map((r) => r.all)), steps: median(taken.map((r) => r.steps)),
+    running: median(taken.map((r) => r.running)), runningS: taken.reduce((sum, r) => sum + r.runningS, 0),
+    paused: taken.reduce((sum, r) => sum + r.paused, 0), rounds: taken.map((r) => r.main.toFixed(1)).join(' ')}));
 const width = Math.max(...rows.map((r) => r.page.length));
 console.log(`${'page'.padEnd(width)} phase   main thread %   (script %)   all Chromium %   steps/s   while running (s)   prompts`);
 for (const r of rows)
     console.log(`${r.page.padEnd(width)} ${r.phase.padEnd(7)} ${r.main.toFixed(1).padStart(13)} ${('(' + r.script.toFixed(1) + ')').padStart(12)} ${r.all.toFixed(1).padStart(16)} ${r.steps.toFixed(2).padStart(9)} ${(r.running.toFixed(2) + ' (' + r.runningS.toFixed(1) + ')').padStart(19)} ${String(r.paused).padStart(9)}`);
+if (rounds > 1) for (const r of rows) console.log(`${r.page} ${r.phase}: main thread % by round ${r.rounds}`);
 const plain = rows.filter((r) => r.page === 'plain');
 for (const r of rows.filter((r) => r.page !== 'plain')) {
     const ref = plain.find((p) => p.phase === r.phase);

@@ -16,6 +16,28 @@ mergeInto(LibraryManager.library, {
         });
     },
 
+    // The area (x, y, w, h) of the window's pixels (RGBA, width x height at `pixels` in the program's
+    // memory) onto the canvas (src/platform/web/SurfaceUpload.cpp). The image is a view of the memory,
+    // made again only when the memory grows or the surface moves: the canvas copies the area once,
+    // where SDL's present copied the whole surface into an image of its own in a JavaScript loop.
+    // The context is made as SDL makes it.
+    velkaron_put_window__deps: ['$Browser'],
+    velkaron_put_window: function(pixels, width, height, x, y, w, h) {
+        var canvas = Module['canvas'];
+        var put = Module.velkaronPut || (Module.velkaronPut = {});
+        if (put.canvas !== canvas) {
+            put.context = Browser.createContext(canvas, false, true);
+            put.canvas = canvas;
+        }
+        var image = put.image;
+        if (!image || image.data.buffer !== HEAPU8.buffer || put.pixels !== pixels || image.width !== width ||
+            image.height !== height) {
+            image = put.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+            put.pixels = pixels;
+        }
+        put.context.putImageData(image, 0, 0, x, y, w, h);
+    },
+
     // SDL sleeps for no time after every present (emscripten_sleep(0)) so that the browser gets to
     // show it. The loop gives the browser its turn at every animation frame already, and each of
     // those sleeps cost an unwinding and rewinding of the whole call stack and a browser task of its

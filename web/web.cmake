@@ -12,6 +12,10 @@ macro(velkaron_web_settings)
   # Emscripten leaves C++ exceptions uncaught unless asked: an EInOutError (a failed save, say)
   # went past every handler and stopped the page.
   set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG -fexceptions")
+  # But for the two loops over every pixel of every frame: the picture into the window's pixels and
+  # those made opaque for the canvas.
+  set_source_files_properties(src/platform/sdl/SoftwarePresenter.cpp src/platform/web/SurfaceUpload.cpp
+    PROPERTIES COMPILE_OPTIONS -O2)
   set(VELKARON_FONTCONFIG OFF)
   set(VELKARON_TESTS OFF)
 endmacro()
@@ -32,9 +36,11 @@ function(velkaron_web_program program)
     # Esc ends main, and with it the runtime: the page hears of it through Module.onExit.
     -sEXIT_RUNTIME
     -lidbfs.js "SHELL:--pre-js ${VELKARON_WEB_DIR}/velkaron-pre.js"
-    "SHELL:--js-library ${VELKARON_WEB_DIR}/velkaron-library.js")
+    "SHELL:--js-library ${VELKARON_WEB_DIR}/velkaron-library.js"
+    # The page's text field for the name prompt (src/platform/web/PageTextField.cpp).
+    "SHELL:--js-library ${VELKARON_WEB_DIR}/velkaron-touch-library.js")
   set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS "${VELKARON_WEB_DIR}/velkaron-pre.js"
-    "${VELKARON_WEB_DIR}/velkaron-library.js"
+    "${VELKARON_WEB_DIR}/velkaron-library.js" "${VELKARON_WEB_DIR}/velkaron-touch-library.js"
     "${VELKARON_WEB_DIR}/asyncify-remove.json")
   configure_file("${VELKARON_WEB_DIR}/index.html" "${CMAKE_BINARY_DIR}/index.html" COPYONLY)
 endfunction()

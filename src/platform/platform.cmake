@@ -45,6 +45,8 @@ velkaron_seam(CORE    PersistSaves.h       none/PersistSaves.cpp    -           
 velkaron_seam(SDL     Desktop.h            linux/Desktop.cpp        none/Desktop.cpp         none/Desktop.cpp)
 velkaron_seam(SDL     sdl/EventWait.h      desktop/EventWait.cpp    desktop/EventWait.cpp    -)
 velkaron_seam(SDL     sdl/FramePacing.h    desktop/FramePacing.cpp  desktop/FramePacing.cpp  web/FramePacing.cpp)
+velkaron_seam(SDL     sdl/PageTextField.h none/PageTextField.cpp none/PageTextField.cpp web/PageTextField.cpp)
+velkaron_seam(SDL     sdl/SurfaceUpload.h desktop/SurfaceUpload.cpp desktop/SurfaceUpload.cpp web/SurfaceUpload.cpp)
 velkaron_seam(SDL     sdl/HangUp.h         posix/HangUp.cpp         windows/HangUp.cpp       posix/HangUp.cpp)
 velkaron_seam(SDL     sdl/X11Fallback.h    linux/X11Fallback.cpp    none/X11Fallback.cpp     none/X11Fallback.cpp)
 velkaron_seam(SDL     sdl/RendererProbe.h  linux/RendererProbe.cpp  none/RendererProbe.cpp   none/RendererProbe.cpp)

@@ -37,9 +37,19 @@ void DrawIcon(TBoxKind kind) {
     ImGui::Dummy(ImVec2(2.0f * IconRadius, 2.0f * IconRadius));
 }
 
-// Keeps the prompt's field within its character limit while it is being edited.
-int LimitEdit(ImGuiInputTextCallbackData* data) {
-    const auto* box = static_cast<const TSdlBox*>(data->UserData);
+// Keeps the prompt's field within its character limit while it is being edited, and puts in what
+// the page's field holds: an active field keeps its own copy of the text, changed only here.
+int EditField(ImGuiInputTextCallbackData* data) {
+    auto* box = static_cast<TSdlBox*>(data->UserData);
+    if (data->EventFlag == ImGuiInputTextFlags_CallbackAlways) {
+        if (box->Typed) {
+            data->DeleteChars(0, data->BufTextLen);
+            data->InsertChars(0, box->Typed->c_str());
+            data->SelectionStart = data->SelectionEnd = data->CursorPos;
+            box->Typed.reset();
+        }
+        return 0;
+    }
     const TByteRange excess = ExcessBeforeCursor(
         std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)), data->CursorPos, box->MaxLength);
     if (excess.Count > 0) data->DeleteChars(excess.Start, excess.Count);
@@ -119,9 +129,18 @@ void TSdlBoxes::DrawBox(TSdlBox& box, bool top) {
         // The field takes the keyboard as the box opens (the first frame of a new window may not
         // take it yet), with the default text selected so typing replaces it.
         if (!box.EditFocused) ImGui::SetKeyboardFocusHere();
-        ImGui::InputText("##edit", box.Edit.data(), box.Edit.size(),
-                         ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_CallbackEdit, LimitEdit, &box);
+        ImGui::InputText(
+            "##edit", box.Edit.data(), box.Edit.size(),
+            ImGuiInputTextFlags_AutoSelectAll | ImGuiInputTextFlags_CallbackEdit | ImGuiInputTextFlags_CallbackAlways,
+            EditField, &box);
         if (ImGui::IsItemActive()) box.EditFocused = true;
+        // A field not taking the keyboard shows the buffer as it is.
+        if (box.Typed && !ImGui::IsItemActive()) {
+            const std::size_t length = std::min(box.Typed->size(), box.Edit.size() - 1);
+            std::copy_n(box.Typed->data(), length, box.Edit.begin());
+            box.Edit[length] = '\0';
+            box.Typed.reset();
+        }
     } else {
         DrawIcon(box.Kind);
         ImGui::SameLine();

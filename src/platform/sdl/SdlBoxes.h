@@ -5,6 +5,7 @@
 #include <SDL2/SDL_keyboard.h>
 
 #include <list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct TSdlBox {
     // The prompt's edit field, UTF-8, and the most characters it takes (0: no limit).
     std::vector<char> Edit;
     int MaxLength = 0;
+    // What the page's own text field holds (a phone's keyboard, an input method), waiting to
+    // replace the edit field's text at the next drawing.
+    std::optional<std::string> Typed;
     bool EditFocused = false;
     bool Done = false;
     bool Accepted = false;  // OK rather than Cancel, Esc or close

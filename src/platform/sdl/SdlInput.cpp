@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/DXTimer.h"
+#include "platform/Display.h"
 #include "platform/sdl/KeyMap.h"
+#include "platform/sdl/Presenter.h"
+#include "platform/sdl/SdlScreen.h"
 
 namespace velkaron::sdl {
 
@@ -30,15 +34,84 @@ constexpr SDL_GameControllerButton PadButtons[] = {
     SDL_CONTROLLER_BUTTON_GUIDE,
 };
 
+// A held direction moves the ship 0.3 pixels a millisecond (actors/Player.cpp): this much a frame.
+constexpr double ShipStep = 0.3 * FrameMs;
+
+void PushKey(SDL_EventType type, SDL_Scancode scancode, SDL_Keycode keycode, Uint32 windowID) {
+    SDL_Event event{};
+    event.key.type = type;
+    event.key.windowID = windowID;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = keycode;
+    SDL_PushEvent(&event);
+}
+
 }  // namespace
 
-TSdlInput::TSdlInput(std::function<bool()> active) : IsActive(std::move(active)) {
+TSdlInput::TSdlInput(std::function<bool()> active)
+    : IsActive(std::move(active)), Touch(ShipStep, PlayfieldWidth, PlayfieldHeight) {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) Sync();
+    // A mouse never steers; a touch still reaches the menu bar and the boxes as one click of SDL's
+    // (the browser's own mouse events after a touch are cancelled by SDL's page code).
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    SDL_AddEventWatch(WatchFingers, this);
 }
 
 TSdlInput::~TSdlInput() {
+    SDL_DelEventWatch(WatchFingers, this);
     for (TDevice& device : Devices)
         Close(device);
+}
+
+int TSdlInput::WatchFingers(void* input, SDL_Event* event) {
+    switch (event->type) {
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            static_cast<TSdlInput*>(input)->Finger(event->tfinger, event->type);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void TSdlInput::Finger(const SDL_TouchFingerEvent& finger, Uint32 type) {
+    if (finger.touchId == SDL_MOUSE_TOUCHID) return;
+    // A box or the menu has the screen: the fingers are theirs, through SDL's mouse.
+    if (!Active()) {
+        Touch.Reset();
+        return;
+    }
+    SDL_Window* window = SDL_GetWindowFromID(finger.windowID);
+    if (!window) window = SDL_GetKeyboardFocus();
+    if (!window) return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const bool fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const SDL_Rect picture = PictureTarget(PlayfieldWidth, PlayfieldHeight, width, height, fullScreen);
+    if (picture.w <= 0 || picture.h <= 0) return;
+    // In the picture's pixels, however large the window shows it.
+    const double x = (finger.x * width - picture.x) * PlayfieldWidth / picture.w;
+    const double y = (finger.y * height - picture.y) * PlayfieldHeight / picture.h;
+    switch (type) {
+        case SDL_FINGERDOWN:
+            // The menu bar's strip is the menu's.
+            if (fullScreen || finger.y * height >= TSdlScreen::MenuBarHeight) Touch.Down(finger.fingerId, x, y);
+            break;
+        case SDL_FINGERMOTION:
+            Touch.Move(finger.fingerId, x, y);
+            break;
+        default:
+            // A tap is Enter: it starts a game where Enter does, and does nothing in play.
+            if (Touch.Up(finger.fingerId, x, y)) {
+                PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, SDLK_RETURN, finger.windowID);
+                PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, SDLK_RETURN, finger.windowID);
+            }
+            break;
+    }
 }
 
 bool TSdlInput::KeyDown(int virtualKey) {
@@ -63,6 +136,15 @@ TJoystickReading TSdlInput::Joystick() {
         if (std::abs(one.X) > std::abs(reading.X)) reading.X = one.X;
         if (std::abs(one.Y) > std::abs(reading.Y)) reading.Y = one.Y;
         reading.Buttons |= one.Buttons;
+    }
+    const TTouchSteering::THeld touch = Touch.Frame();
+    if (touch != TTouchSteering::THeld{}) {
+        reading.Present = true;
+        if (touch.Left) reading.X = -32768;
+        if (touch.Right) reading.X = 32767;
+        if (touch.Up) reading.Y = -32768;
+        if (touch.Down) reading.Y = 32767;
+        if (touch.Fire) reading.Buttons |= 1;  // button 1 fires, as Space does
     }
     return reading;
 }

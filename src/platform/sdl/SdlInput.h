@@ -1,4 +1,5 @@
-// Keyboard state and every joystick or game pad plugged in, as the input states read them.
+// Keyboard state, every joystick or game pad plugged in, and fingers on a touch screen, as the
+// input states read them.
 #pragma once
 
 #include <SDL2/SDL_events.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/DXInput.h"
+#include "platform/sdl/TouchSteering.h"
 
 namespace velkaron::sdl {
 
@@ -21,6 +23,8 @@ public:
     TSdlInput& operator=(const TSdlInput&) = delete;
 
     bool KeyDown(int virtualKey) override;
+    // The pads, and touch steering as one more: called once a frame, it takes that frame's step
+    // of what the fingers' drags owe.
     TJoystickReading Joystick() override;
     bool Active() override { return IsActive && IsActive(); }
 
@@ -37,9 +41,13 @@ private:
     static void Close(TDevice& device);
     // Closes the devices pulled out and opens those plugged in.
     void Sync();
+    // Fingers, seen as SDL receives them: a drag steers, a second finger fires, a tap is Enter.
+    static int WatchFingers(void* input, SDL_Event* event);
+    void Finger(const SDL_TouchFingerEvent& finger, Uint32 type);
 
     std::function<bool()> IsActive;
     std::vector<TDevice> Devices;
+    TTouchSteering Touch;
 };
 
 }  // namespace velkaron::sdl

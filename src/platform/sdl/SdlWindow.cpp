@@ -9,6 +9,7 @@
 #include "platform/sdl/HangUp.h"
 #include "platform/sdl/HeldKeys.h"
 #include "platform/sdl/MenuText.h"
+#include "platform/sdl/PageTextField.h"
 
 namespace velkaron::sdl {
 
@@ -32,6 +33,13 @@ THeldKeys KeysDownNow() {
             held.Hold(presses[static_cast<std::size_t>(i)].key.keysym.scancode);
     }
     return held;
+}
+
+// What the page's text field holds now, for the prompt's field to show at the next drawing.
+void TakeFieldText(TSdlBox& box) {
+    if (box.Kind != TBoxKind::Input) return;
+    if (std::optional<std::string> text = TakePageText())
+        box.Typed = std::string(LimitCodePoints(*text, box.MaxLength));
 }
 
 }  // namespace
@@ -74,7 +82,10 @@ std::string TSdlWindow::InputBox(const std::string& caption, const std::string& 
     box.Edit.assign(maxLength > 0 ? static_cast<std::size_t>(maxLength) * 4 + 1 : NoLimitBytes, '\0');
     const std::string_view initial = LimitCodePoints(defaultText, box.MaxLength);
     std::copy_n(initial.data(), std::min(initial.size(), box.Edit.size() - 1), box.Edit.begin());
+    // In a page its own field takes the typing too: a phone's keyboard and input methods need one.
+    OpenPageTextField(std::string(initial), box.MaxLength);
     RunModal(box);
+    ClosePageTextField();
     std::string answer = box.Accepted ? std::string(box.Edit.data()) : defaultText;
     FBoxes.Remove(&box);
     return answer;
@@ -96,6 +107,7 @@ void TSdlWindow::RunModal(TSdlBox& box) {
             if (held.Passes(event)) ModalEvent(event, box);
             got = !box.Done && SDL_PollEvent(&event) != 0;
         }
+        TakeFieldText(box);
         Screen.Render();
     }
     if (box.Kind != TBoxKind::Input) FBoxes.Remove(&box);
@@ -119,7 +131,10 @@ void TSdlWindow::ModalEvent(const SDL_Event& event, TSdlBox& box) {
             const SDL_Scancode key = event.key.keysym.scancode;
             const bool enter = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER;
             // Characters typed just before Enter are still queued in ImGui: one frame takes them in.
-            if (enter && box.Kind == TBoxKind::Input) Screen.Render();
+            if (enter && box.Kind == TBoxKind::Input) {
+                TakeFieldText(box);
+                Screen.Render();
+            }
             if (FBoxes.Top() == &box && FBoxes.HandleKey(event.key.keysym)) return;
             ImGui_ImplSDL2_ProcessEvent(&event);
             // ImGui sees key states, not presses: a frame now so a quick tap is not lost.

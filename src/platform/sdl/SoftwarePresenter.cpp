@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sdl/Rects.h"
+#include "platform/sdl/SurfaceUpload.h"
 
 namespace velkaron::sdl {
 
@@ -40,6 +41,44 @@ void AddArea(std::vector<SDL_Rect>& areas, const SDL_Rect& area) {
     areas.push_back(area);
 }
 
+// 32-bit formats of the same colours with red and blue swapped, neither with alpha: the game's
+// XRGB8888 picture and the browser's XBGR8888 window.
+bool RedBlueSwapped(std::uint32_t a, std::uint32_t b) {
+    return (a == SDL_PIXELFORMAT_XRGB8888 && b == SDL_PIXELFORMAT_XBGR8888) ||
+           (a == SDL_PIXELFORMAT_XBGR8888 && b == SDL_PIXELFORMAT_XRGB8888);
+}
+
+// Red and blue swapped in two pixels, the padding byte set to 0xFF, which the browser's canvas reads
+// as opaque.
+std::uint64_t SwapRedBlue(std::uint64_t pair) {
+    constexpr std::uint64_t Green = 0x0000FF000000FF00ULL, Low = 0x000000FF000000FFULL,
+                            Opaque = 0xFF000000FF000000ULL;
+    return (pair & Green) | (pair >> 16 & Low) | (pair & Low) << 16 | Opaque;
+}
+
+// Such a picture into an area of its size in one pass, eight pixels a round, where SDL converts into
+// a surface of its own and copies that.
+void CopySwapped(const SDL_Surface& from, SDL_Surface& to, int toX, int toY) {
+    for (int row = 0; row < from.h; ++row) {
+        const auto* in = static_cast<const std::uint8_t*>(from.pixels) + static_cast<std::ptrdiff_t>(row) * from.pitch;
+        auto* out = static_cast<std::uint8_t*>(to.pixels) + static_cast<std::ptrdiff_t>(toY + row) * to.pitch + toX * 4;
+        int x = 0;
+        for (; x + 8 <= from.w; x += 8) {
+            std::uint64_t pairs[4];
+            std::memcpy(pairs, in + x * 4, sizeof pairs);
+            for (std::uint64_t& pair : pairs)
+                pair = SwapRedBlue(pair);
+            std::memcpy(out + x * 4, pairs, sizeof pairs);
+        }
+        for (; x < from.w; ++x) {
+            out[x * 4] = in[x * 4 + 2];
+            out[x * 4 + 1] = in[x * 4 + 1];
+            out[x * 4 + 2] = in[x * 4];
+            out[x * 4 + 3] = 0xFF;
+        }
+    }
+}
+
 }  // namespace
 
 TSoftwarePresenter::~TSoftwarePresenter() {
@@ -53,7 +92,7 @@ void TSoftwarePresenter::PaintFirst(std::uint32_t bar) {
     SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     const SDL_Rect strip{0, 0, surface->w, MenuBarHeight};
     SDL_FillRect(surface, &strip, SDL_MapRGB(surface->format, bar >> 16 & 0xFF, bar >> 8 & 0xFF, bar & 0xFF));
-    SDL_UpdateWindowSurface(Frame.Window());
+    UploadWindowSurface(Frame.Window(), surface, nullptr, 0);
     Output = surface;
     Repaint = true;
 }
@@ -162,6 +201,12 @@ void TSoftwarePresenter::DrawPicture(SDL_Surface* surface, const SDL_Rect& targe
         if (written) written->insert(written->end(), Written.begin(), Written.end());
         return;
     }
+    if (RedBlueSwapped(view.format->format, surface->format->format) && Same(shown, target) && shown.w == view.w &&
+        shown.h == view.h) {
+        CopySwapped(view, *surface, shown.x, shown.y);
+        if (written) written->push_back(shown);
+        return;
+    }
     // Formats the scaler does not know: SDL converts, then stretches.
     if (!Converted || Converted->w != view.w || Converted->h != view.h ||
         Converted->format->format != surface->format->format) {
@@ -253,7 +298,7 @@ void TSoftwarePresenter::Render(TSdlMenuLayer& ui) {
     Repaint = false;
     Resend = false;
     if (!Changed.empty())
-        SDL_UpdateWindowSurfaceRects(Frame.Window(), Changed.data(), static_cast<int>(Changed.size()));
+        UploadWindowSurface(Frame.Window(), surface, Changed.data(), static_cast<int>(Changed.size()));
     NewPicture = nullptr;
 }
 

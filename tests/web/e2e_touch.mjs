@@ -1,0 +1,389 @@
+// The browser build on a phone held sideways (844 x 390, touch) in headless Chromium: a load that
+// fails and a browser without WebAssembly saying so, the loading bar, the page fitting the screen, a tap starting a game, a drag moving the ship by its length, a
+// second finger and the page's fire button firing, a game played to the name prompt by touch and a
+// name typed into the page's text field as a phone's keyboard sends it (no key events) reaching
+// IndexedDB; held upright the page asks to be turned; and once loaded the game starts again with
+// the server gone, and saves.
+//
+// The machine may be busy: every check waits for what it looks for, with a generous limit, and none
+// depends on how many frames ran meanwhile.
+//
+// Usage: node e2e_touch.mjs WEB_DIR REFERENCE_DIR OUT_DIR
+//   WEB_DIR        the folder package-web.sh writes
+//   REFERENCE_DIR  play.bmp, fire.bmp and trace.json from velkaron-sim (see e2e_web.sh)
+//   OUT_DIR        screenshots and the browser profile
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [webDir, referenceDir, outDir] = process.argv.slice(2);
+if (!outDir) {
+    console.error('usage: node e2e_touch.mjs WEB_DIR REFERENCE_DIR OUT_DIR');
+    process.exit(2);
+}
+const Width = 632, Height = 476, MenuBar = 20;
+const Phone = {width: 844, height: 390};
+const Step = 6;  // how far the ship moves in one frame with a direction held
+const Folder = '/home/web_user/velkaron';
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+async function poll(probe, ms, every = 250) {
+    let answer = await probe();
+    for (let waited = 0; !answer && waited < ms; waited += every) {
+        await sleep(every);
+        answer = await probe();
+    }
+    return answer;
+}
+function check(ok, what) {
+    if (!ok) throw new Error(what);
+    console.log(`ok: ${what}`);
+}
+
+// --- Pictures, as e2e.mjs reads them: the desktop's from a BMP, the page's from its canvas.
+function readBmp(file) {
+    const b = fs.readFileSync(file);
+    const offset = b.readUInt32LE(10), width = b.readInt32LE(18), rawHeight = b.readInt32LE(22);
+    const bpp = b.readUInt16LE(28), height = Math.abs(rawHeight), stride = Math.ceil((width * bpp) / 32) * 4;
+    const rgb = new Uint8Array(width * height * 3);
+    for (let y = 0; y < height; y++) {
+        const row = offset + (rawHeight > 0 ? height - 1 - y : y) * stride;
+        for (let x = 0; x < width; x++) {
+            const p = row + (x * bpp) / 8, q = (y * width + x) * 3;
+            rgb[q] = b[p + 2];
+            rgb[q + 1] = b[p + 1];
+            rgb[q + 2] = b[p];
+        }
+    }
+    return {width, height, rgb};
+}
+function near(picture, x, y, [r, g, b], tolerance = 40) {
+    const q = (y * picture.width + x) * 3;
+    return Math.abs(picture.rgb[q] - r) + Math.abs(picture.rgb[q + 1] - g) + Math.abs(picture.rgb[q + 2] - b) <= tolerance;
+}
+function count(picture, box, color, tolerance) {
+    let n = 0;
+    for (let y = box.top; y < box.bottom; y++)
+        for (let x = box.left; x < box.right; x++) if (near(picture, x, y, color, tolerance)) n++;
+    return n;
+}
+// Where a sprite of the reference stands in the page: the best match along the rows it may be in.
+function findSprite(picture, reference, sprite, rows, columns = [0, picture.width - sprite.w]) {
+    const opaque = [];
+    for (let y = 0; y < sprite.h; y++)
+        for (let x = 0; x < sprite.w; x++) {
+            const q = ((sprite.y + y) * reference.width + sprite.x + x) * 3;
+            const c = [reference.rgb[q], reference.rgb[q + 1], reference.rgb[q + 2]];
+            if (c[0] + c[1] + c[2] > 150) opaque.push([x, y, c]);
+        }
+    let best = {score: -1, x: -1, y: -1};
+    // The ship at rest reaches a few rows below the picture: those rows match nothing.
+    for (let y = Math.max(0, rows[0]); y <= rows[1]; y++)
+        for (let x = Math.max(0, columns[0]); x <= Math.min(picture.width - sprite.w, columns[1]); x++) {
+            let hits = 0;
+            for (const [dx, dy, c] of opaque) if (near(picture, x + dx, y + dy, c, 60)) hits++;
+            const score = hits / opaque.length;
+            if (score > best.score) best = {score, x, y};
+        }
+    return best;
+}
+
+// --- A static server for the folder, which the test can take away.
+const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8'};
+// With missing, a file the server does not have (a deployment gone wrong).
+const serve = (missing) => (request, response) => {
+    const name = path.join(webDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+    fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (error, body) => {
+        if (error || path.basename(name) === missing) {
+            response.writeHead(404);
+            response.end();
+            return;
+        }
+        response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
+        response.end(body);
+    });
+};
+const server = http.createServer(serve(null));
+await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+const url = `http://127.0.0.1:${server.address().port}/index.html`;
+const broken = http.createServer(serve('velkaron.wasm'));
+await new Promise((resolve) => broken.listen(0, '127.0.0.1', resolve));
+
+fs.rmSync(path.join(outDir, 'chromium-touch'), {recursive: true, force: true});
+const browser = await puppeteer.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+        '--disable-background-networking', '--disable-component-update', '--disable-sync',
+        `--user-data-dir=${path.join(outDir, 'chromium-touch')}`, `--window-size=${Phone.width},${Phone.height}`],
+});
+const errors = [];
+let exitCode = 1, page = null;
+try {
+    page = await browser.newPage();
+    page.on('pageerror', (e) => errors.push(`page error: ${e.message}`));
+    page.on('console', (m) => {
+        if (m.type() === 'error') console.log(`  console: ${m.text()}`);
+    });
+    await page.setViewport({...Phone, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
+    const client = await page.createCDPSession();
+    await client.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+    await page.evaluateOnNewDocument(() => {
+        window.presents = 0;
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+            window.presents++;
+            return put.apply(this, args);
+        };
+    });
+    const shot = (name) => page.screenshot({path: path.join(outDir, name)});
+    const playfield = async () => {
+        const data = await page.evaluate((top, w, h) => {
+            const pixels = document.getElementById('canvas').getContext('2d').getImageData(0, top, w, h).data;
+            let text = '';
+            for (let i = 0; i < pixels.length; i += 4) text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
+            return btoa(text);
+        }, MenuBar, Width, Height);
+        return {width: Width, height: Height, rgb: new Uint8Array(Buffer.from(data, 'base64'))};
+    };
+    const presents = () => page.evaluate(() => window.presents);
+    const running = () => poll(async () => (await presents()) > 3, 60000);
+
+    // Fingers, in page pixels; a point of the playfield in its own pixels is where the canvas shows it.
+    const canvasRect = () => page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return {left: r.left, top: r.top, width: r.width, height: r.height};
+    });
+    const onCanvas = async (x, y) => {
+        const r = await canvasRect();
+        return {x: r.left + (x * r.width) / Width, y: r.top + ((y + MenuBar) * r.height) / (Height + MenuBar)};
+    };
+    const centreOf = (selector) => page.evaluate((s) => {
+        const r = document.querySelector(s).getBoundingClientRect();
+        return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+    }, selector);
+    const touch = (type, points) => client.send('Input.dispatchTouchEvent',
+        {type, touchPoints: points.map((p, i) => ({x: Math.round(p.x), y: Math.round(p.y), id: p.id ?? i}))});
+    const tap = async (point) => {
+        await touch('touchStart', [point]);
+        await touch('touchEnd', []);
+    };
+    // Down at from, along a straight line to to in a few moves, and lifted there; others stay down
+    // meanwhile (a firing finger), listed first.
+    const drag = async (from, to, others = [], moves = 8) => {
+        const finger = (p) => ({...p, id: 9});
+        await touch('touchStart', [...others, finger(from)]);
+        for (let i = 1; i <= moves; i++)
+            await touch('touchMove', [...others, finger({x: from.x + ((to.x - from.x) * i) / moves,
+                y: from.y + ((to.y - from.y) * i) / moves})]);
+    };
+
+    // --- A load that fails, and a browser without WebAssembly, say so in words.
+    const loadingSays = async (site, before) => {
+        const other = await browser.newPage();
+        if (before) await other.evaluateOnNewDocument(before);
+        await other.goto(site, {waitUntil: 'load'});
+        const words = await poll(() => other.evaluate(() =>
+            document.body.classList.contains('failed') && document.getElementById('loading').innerText), 30000);
+        await other.close();
+        return words || '';
+    };
+    const failedWords = await loadingSays(`http://127.0.0.1:${broken.address().port}/index.html`);
+    check(/could not be loaded \(velkaron\.wasm answered 404/.test(failedWords), `a failed load says so ("${failedWords.split('\n')[0]}")`);
+    const noWasm = await loadingSays(`http://127.0.0.1:${broken.address().port}/index.html`, () => delete window.WebAssembly);
+    check(/cannot run WebAssembly/.test(noWasm), `a browser without WebAssembly says so ("${noWasm.split('\n')[0]}")`);
+
+    // --- Loading: a slow connection shows how much of the program has come, of how much.
+    await client.send('Network.enable');
+    await client.send('Network.emulateNetworkConditions',
+        {offline: false, latency: 20, downloadThroughput: 1000000, uploadThroughput: 1000000});
+    await page.goto(url, {waitUntil: 'domcontentloaded'});
+    const bytes = await poll(async () => {
+        const text = await page.$eval('#loading-bytes', (e) => e.textContent);
+        const m = /^(\d+\.\d) of (\d+\.\d) MB$/.exec(text);
+        return m && +m[1] > 0 && +m[1] < +m[2] && text;
+    }, 30000, 50);
+    await shot('touch-loading.png');
+    check(bytes, `the page shows the program's bytes coming in ("${bytes}")`);
+    await client.send('Network.emulateNetworkConditions',
+        {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
+    check(await running(), 'the game starts');
+    check(await page.evaluate(() => document.body.classList.contains('running')), 'the loading bar is gone');
+
+    // --- The page fits the phone: the whole canvas on the screen, nothing to scroll.
+    const fitted = await canvasRect();
+    check(fitted.left >= 0 && fitted.top >= 0 && fitted.left + fitted.width <= Phone.width + 0.5 &&
+        fitted.top + fitted.height <= Phone.height + 0.5 && fitted.height >= Phone.height - 1,
+    `the canvas fits the screen and fills its height (${fitted.width.toFixed(1)} x ${fitted.height.toFixed(1)} at ${fitted.left.toFixed(1)}, ${fitted.top.toFixed(1)})`);
+
+    // --- A tap starts a game; the buttons for touch show.
+    await tap(await onCanvas(316, 240));
+    const hud = {left: 0, top: 0, right: 60, bottom: 60};
+    check(await poll(async () => count(await playfield(), hud, [0, 255, 0], 40) > 100, 20000), 'a tap starts a game');
+    check(await page.evaluate(() => getComputedStyle(document.getElementById('fire')).display !== 'none'),
+        'the touch buttons show once the screen is touched');
+
+    // --- The ship, found in the canvas as e2e.mjs finds it.
+    const trace = fs.readFileSync(path.join(referenceDir, 'trace.json'), 'utf8').trim().split('\n').map(JSON.parse);
+    const frame = (n) => trace.find((f) => f.frame === n);
+    const playRef = readBmp(path.join(referenceDir, 'play.bmp'));
+    const player = frame(115).actors.find((a) => a.class === 'TPlayerSprite');
+    const ship = {x: Math.round(player.X), y: Math.round(player.Y), w: player.Width, h: player.Height};
+    const findShip = async (rows) => findSprite(await playfield(), playRef, ship, rows);
+    // Where the ship comes to rest: the same place in two looks a moment apart.
+    const resting = async (rows) => {
+        let last = null;
+        return poll(async () => {
+            const now = await findShip(rows);
+            const still = last && now.score > 0.8 && now.x === last.x && now.y === last.y;
+            last = now;
+            return still && now;
+        }, 20000, 300);
+    };
+    const start = await resting([ship.y - 8, ship.y + 8]);
+    check(start, `the ship is on the screen (at ${start && start.x}, ${start && start.y})`);
+
+    // --- A second finger fires while it is down; so does the page's fire button. Early in the
+    // game, while few enemies are near the ship.
+    const fireRef = readBmp(path.join(referenceDir, 'fire.bmp'));
+    const fireShip = frame(125).actors.find((a) => a.class === 'TPlayerSprite');
+    const tama = frame(125).actors.find((a) => a.class === 'TTamaSprite');
+    const shotSprite = {x: Math.round(tama.X), y: Math.round(tama.Y), w: tama.Width, h: tama.Height};
+    const shotOffset = Math.round(tama.X - fireShip.X);
+    const shotAbove = async () => {
+        const x = start.x + shotOffset;
+        const found = findSprite(await playfield(), fireRef, shotSprite, [0, start.y - shotSprite.h], [x - 1, x + 1]);
+        return found.score > 0.9 ? found : null;
+    };
+    check(!(await poll(shotAbove, 1000)), 'no shot above the ship with one finger down');
+    const steer = await onCanvas(450, 420), second = await onCanvas(150, 420);
+    await touch('touchStart', [{...steer, id: 1}]);
+    check(!(await poll(shotAbove, 1000)), 'no shot while one finger rests on the screen');
+    await touch('touchStart', [{...steer, id: 1}, {...second, id: 2}]);
+    const fired = await poll(shotAbove, 10000, 100);
+    await shot('touch-fire.png');
+    await touch('touchEnd', []);
+    check(fired, `a second finger fires${fired ? ` (a shot at ${fired.x}, ${fired.y})` : ''}`);
+    check(await poll(async () => !(await shotAbove()), 10000, 200), 'lifted, the shots fly off and no more come');
+    const fireButton = await centreOf('#fire');
+    await touch('touchStart', [fireButton]);
+    const buttonFired = await poll(shotAbove, 10000, 100);
+    await touch('touchEnd', []);
+    check(buttonFired, 'the page\'s fire button fires while held');
+
+    // --- A drag moves the ship by its length, whatever the scale the page shows the game at.
+    const before = start;
+    const dx = -120, dy = -60;
+    const from = await onCanvas(400, 400), scale = fitted.width / Width;
+    await drag(from, {x: from.x + dx * scale, y: from.y + dy * scale});
+    await touch('touchEnd', []);
+    const after = await resting([before.y + dy - 20, before.y + 8]);
+    await shot('touch-dragged.png');
+    check(after && Math.abs(after.x - before.x - dx) <= Step && Math.abs(after.y - before.y - dy) <= Step,
+        `a drag of ${dx}, ${dy} moves the ship by as much (from ${before.x}, ${before.y} to ${after && after.x}, ${after && after.y})`);
+
+    // --- Played by touch to a game over and the name prompt: up into the enemies, side to side,
+    // firing with a second finger.
+    const promptOpen = async () => count(await playfield(), {left: 150, top: 150, right: 480, bottom: 330}, [240, 240, 240], 6) > 8000;
+    const playToPrompt = async () => {
+        for (let i = 0; i < 300; i++) {
+            const start = await onCanvas(316, 430), fire = {...(await onCanvas(60, 440)), id: 1};
+            const side = i % 2 ? 100 : -100;
+            await drag(start, {x: start.x + side * scale, y: start.y - 60 * scale}, [fire]);
+            await sleep(400);
+            await touch('touchEnd', []);
+            if (await poll(promptOpen, 300, 100)) return true;
+            // Over without a place in the table: a tap is a new game.
+            if (i % 6 === 5) await tap(await onCanvas(316, 440));
+        }
+        return false;
+    };
+    check(await playToPrompt(), 'a game played by touch ends at the name prompt');
+    await shot('touch-prompt.png');
+    const fieldState = () => page.evaluate(() => {
+        const f = document.getElementById('name');
+        return {focused: document.activeElement === f, shown: getComputedStyle(document.getElementById('name-bar')).opacity === '1',
+            value: f.value};
+    });
+    const field = await poll(async () => {
+        const state = await fieldState();
+        return state.focused && state.shown && state;
+    }, 10000);
+    check(field, 'the prompt opens the page\'s text field, focused, where a phone shows its keyboard');
+
+    // Text as a phone's keyboard or an input method sends it: no key events.
+    const readStored = () => page.evaluate((folder) => new Promise((resolve) => {
+        const open = indexedDB.open(folder);
+        open.onerror = () => resolve('');
+        open.onsuccess = () => {
+            const db = open.result;
+            if (!db.objectStoreNames.contains('FILE_DATA')) return resolve('');
+            const get = db.transaction('FILE_DATA').objectStore('FILE_DATA').get(`${folder}/HiScore.tab`);
+            get.onsuccess = () => {
+                db.close();
+                resolve(get.result ? Array.from(get.result.contents, (byte) => (byte & 0xff).toString(16).padStart(2, '0')).join('') : '');
+            };
+            get.onerror = () => resolve('');
+        };
+    }), Folder);
+    const enterName = async (text) => {
+        await client.send('Input.insertText', {text});
+        check(await poll(async () => (await fieldState()).value === text, 5000), `"${text}" is in the page's field`);
+        await shot(`touch-typed-${text.length}.png`);
+        await tap(await centreOf('#name-bar button'));
+        check(await poll(async () => !(await promptOpen()), 20000), 'the field\'s OK closes the prompt');
+    };
+    await enterName('Zoë');
+    const zoe = '035a6feb';  // its length, then Z, o and e-diaeresis in Windows-1252
+    check(await poll(async () => (await readStored()).includes(zoe), 30000), '"Zoë" typed without key events reaches IndexedDB');
+    check(await page.evaluate(() => document.activeElement.id === 'canvas'), 'the canvas has the keyboard again');
+    check(await page.evaluate(() => scrollX === 0 && scrollY === 0 && (!window.visualViewport || visualViewport.scale === 1)),
+        'the page never scrolled or zoomed');
+
+    // --- Held upright, the page asks to be turned; sideways again, it plays on.
+    await page.setViewport({width: Phone.height, height: Phone.width, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
+    check(await poll(() => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none'), 5000),
+        'held upright, the page asks to be turned');
+    await shot('touch-upright.png');
+    await page.setViewport({...Phone, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
+    check(await poll(() => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none'), 5000),
+        'sideways again, the game shows');
+
+    // --- Offline: once the page's files are kept, the game starts without the server, and saves.
+    const kept = await poll(() => page.evaluate(async () => {
+        const registration = await navigator.serviceWorker.ready;
+        const names = (await caches.keys()).filter((name) => name.startsWith('velkaron-'));
+        if (!registration.active || names.length !== 1) return false;
+        return (await (await caches.open(names[0])).match('velkaron.wasm')) ? names[0] : false;
+    }), 60000, 500);
+    check(kept, `the page's files are kept for offline play (${kept})`);
+    server.closeAllConnections();
+    await new Promise((resolve) => server.close(resolve));
+    check(await page.evaluate(() => fetch('sw.js', {cache: 'no-store'}).then(() => false, () => true)), 'the server is gone');
+    await page.reload({waitUntil: 'load'});
+    check(await running(), 'with no server, a reload starts the game');
+    await shot('touch-offline.png');
+    await tap(await onCanvas(316, 240));
+    check(await poll(async () => count(await playfield(), hud, [0, 255, 0], 40) > 100, 20000), 'a tap starts a game offline');
+    check(await playToPrompt(), 'offline, a game ends at the name prompt');
+    await enterName('Ëve');
+    check(await poll(async () => {
+        const stored = await readStored();
+        return stored.includes('03cb7665') && stored.includes(zoe);
+    }, 30000), 'offline, "Ëve" reaches IndexedDB beside "Zoë"');
+
+    check(errors.length === 0, `no uncaught error${errors.length ? ': ' + errors.join('; ') : ''}`);
+    exitCode = 0;
+} catch (error) {
+    console.error(`FAIL: ${error.message}`);
+    for (const e of errors) console.error(`  ${e}`);
+    if (page) await page.screenshot({path: path.join(outDir, 'touch-failed.png')}).catch(() => {});
+} finally {
+    await browser.close();
+    for (const s of [server, broken]) {
+        s.closeAllConnections();
+        s.close();
+    }
+}
+process.exit(exitCode);
