@@ -10,7 +10,7 @@
 set -eu
 cd "$(dirname "$0")"
 . scripts/deps.sh
-WEB_PACKAGES="cmake ninja-build dpkg-dev emscripten nodejs python3 fonts-dejavu-core fonts-liberation2"
+WEB_PACKAGES="cmake ninja-build dpkg-dev emscripten nodejs python3 python3-fonttools fonts-dejavu-core fonts-liberation2"
 install_missing $WEB_PACKAGES
 
 scripts/build-deps.sh web
@@ -57,8 +57,10 @@ emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
     echo
     cut -f1,2 "$prefix/share/licenses/licenses.txt" | sort -u | sed 's/\t/ /; s/^/  /'
     for font in fonts-dejavu-core fonts-liberation2; do
-        echo "  $font $(dpkg-query -W -f='${Version}' "$font") (DejaVu Sans and Liberation Sans, built in)"
+        echo "  $font $(dpkg-query -W -f='${Version}' "$font") (built in, cut down to the characters the game shows)"
     done
+    echo "  (the cut faces are named \"DejaVu Sans Velkaron\" and \"Velkaron Sans\": a modified face may not"
+    echo "  carry Liberation's Reserved Font Name)"
     echo "  emscripten $emscripten_version (its JavaScript runtime, musl, libc++, libc++abi, compiler-rt)"
     while IFS="$(printf '\t')" read -r library lib_version file; do
         printf '\n\n==== %s %s: %s ====\n\n' "$library" "$lib_version" "${file##*/}"

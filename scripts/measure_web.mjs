@@ -13,10 +13,9 @@
 // taken once a minute: the program's WebAssembly memory, the page's JavaScript heap, the resident
 // memory of the browser's renderer processes)
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {sleep, serveFolder, launchChromium} from './browser.mjs';
 
 const args = process.argv.slice(2);
 const rounds = args[0] === '--rounds' ? Number(args.splice(0, 2)[1]) : 1;
@@ -30,25 +29,7 @@ if (!(rounds >= 1) || (!gameDirs.length && !(memoryMode && plainDir))) {
 const seconds = Number(secondsArg);
 const phaseSeconds = seconds / rounds;
 const minutes = memoryMode ? Number(secondsArg) : 0;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const TicksPerSecond = 100;  // USER_HZ, as /proc/PID/stat counts
-
-const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-function serve(dir) {
-    const server = http.createServer((request, response) => {
-        const name = path.join(dir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
-        fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (error, body) => {
-            if (error) {
-                response.writeHead(404);
-                response.end();
-                return;
-            }
-            response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
-            response.end(body);
-        });
-    });
-    return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 // CPU seconds of a process and all its descendants.
 function treeCpu(root) {
@@ -122,14 +103,7 @@ async function startPlay(page) {
 
 async function measure(name, url, play) {
     const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'measure-web-'));
-    const browser = await puppeteer.launch({
-        executablePath: '/usr/bin/chromium',
-        headless: true,
-        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-            `--user-data-dir=${profile}`, '--window-size=900,700',
-            ...(memoryMode ? ['--enable-precise-memory-info'] : [])],
-    });
+    const browser = await launchChromium(profile, {args: memoryMode ? ['--enable-precise-memory-info'] : []});
     const rows = [];
     try {
         const page = await browser.newPage();
@@ -222,9 +196,9 @@ let rows = [];
 const loads = [];
 for (let round = 0; round < (memoryMode ? 1 : rounds); round++) {
     for (const {name, dir, play} of pages) {
-        const server = await serve(dir);
+        const {server, origin} = await serveFolder(dir);
         try {
-            rows.push(...await measure(name, `http://127.0.0.1:${server.address().port}/index.html`, play));
+            rows.push(...await measure(name, `${origin}/index.html`, play));
         } finally {
             server.close();
         }

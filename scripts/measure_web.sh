@@ -29,7 +29,7 @@ if ! cmp -s "$repo/tests/web/package-lock.json" "$runner/package-lock.json" || [
     cp "$repo/tests/web/package.json" "$repo/tests/web/package-lock.json" "$runner/"
     (cd "$runner" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-cp "$repo/scripts/measure_web.mjs" "$runner/"
+cp "$repo/scripts/measure_web.mjs" "$repo/tests/web/browser.mjs" "$runner/"
 if [ -n "$memory" ]; then
     exec node "$runner/measure_web.mjs" --memory "$seconds" "$@"
 fi

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "actors/Player.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
+#include "platform/DXTimer.h"
 #include "platform/DurableFile.h"
 #include "platform/sdl/SdlApplication.h"
 #include "replay/ReplayFile.h"
@@ -104,6 +106,7 @@ int main(int argc, char* argv[]) {
     // window that appears at once is what a player sees of start-up.
     sdl->Screen.Show();
     sdl->Library.StartPads();
+    sdl->Input.SetShipStep(velkaron::TPlayerSprite::Speed * velkaron::FrameMs);
 
     // Creating the form runs FormCreate; its own errors are shown in the error box.
     std::unique_ptr<velkaron::TMainForm> form;

@@ -225,6 +225,20 @@ TEST(TouchSteering, ResetForgetsFingersAndWhatIsOwed) {
     EXPECT_FALSE(touch.Up(Finger, 300, 100));
 }
 
+TEST(TouchSteering, WithoutAStepDragsSteerNothingAndTapsStillCount) {
+    TTouchSteering touch(0, MostX, MostY);
+    touch.Down(Finger, 100, 100);
+    touch.Move(Finger, 200, 100);
+    EXPECT_EQ(Letters(touch.Frame()), ".");
+    touch.Up(Finger, 200, 100);
+    touch.Down(Finger, 100, 100);
+    EXPECT_TRUE(touch.Up(Finger, 101, 100));
+    touch.SetStep(Step);
+    touch.Down(Finger, 100, 100);
+    touch.Move(Finger, 112, 100);
+    EXPECT_EQ(FramesUntilStill(touch).Frames, "R R");
+}
+
 // --- SDL's finger events, as a touch screen or the browser sends them, into the window backend's input.
 class SdlTouch : public testing::Test {
 protected:
@@ -235,6 +249,7 @@ protected:
         Window = SDL_CreateWindow("touch", 0, 0, 632, 496, SDL_WINDOW_HIDDEN);
         ASSERT_NE(Window, nullptr) << SDL_GetError();
         Input = std::make_unique<velkaron::sdl::TSdlInput>([this] { return Active; });
+        Input->SetShipStep(Step);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     void TearDown() override {

@@ -17,6 +17,7 @@ macro(velkaron_web_settings)
   set_source_files_properties(src/platform/sdl/SoftwarePresenter.cpp src/platform/web/SurfaceUpload.cpp
     PROPERTIES COMPILE_OPTIONS -O2)
   set(VELKARON_FONTCONFIG OFF)
+  set(VELKARON_FONT_SUBSET ON)
   set(VELKARON_TESTS OFF)
 endmacro()
 

@@ -12,7 +12,6 @@ namespace velkaron {
 namespace {
 
 constexpr int MaxShots = 8;
-constexpr double ShipSpeed = 0.3;     // pixels per millisecond in each pressed direction
 constexpr double ScrollChange = 0.1;  // ScrollSpeed per millisecond of up or down
 constexpr int ZoneRight = 640;        // fixed numbers, not the surface size
 constexpr int ZoneTop = 300;
@@ -51,14 +50,14 @@ void TPlayerSprite::Advance(int moveCount) {
     // Up and down steer the pace as well as the ship, even against the edge of the zone.
     if (input.contains(StateUp)) {
         game.ScrollSpeed += moveCount * ScrollChange;
-        Y -= moveCount * ShipSpeed;
+        Y -= moveCount * Speed;
     }
     if (input.contains(StateDown)) {
         game.ScrollSpeed -= moveCount * ScrollChange;
-        Y += moveCount * ShipSpeed;
+        Y += moveCount * Speed;
     }
-    if (input.contains(StateLeft)) X -= moveCount * ShipSpeed;
-    if (input.contains(StateRight)) X += moveCount * ShipSpeed;
+    if (input.contains(StateLeft)) X -= moveCount * Speed;
+    if (input.contains(StateRight)) X += moveCount * Speed;
 
     if (X < 0) X = 0;
     if (X > ZoneRight - Width) X = ZoneRight - Width;

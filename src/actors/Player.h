@@ -12,6 +12,8 @@ class TPlayerSprite : public TImageSprite {
 public:
     explicit TPlayerSprite(TSpriteEngine& parent);
 
+    static constexpr double Speed = 0.3;  // pixels per millisecond in each pressed direction
+
     int Age = 0;
     TPhase Phase = TPhase::Flying;
     int ShotsAlive = 0;

@@ -29,13 +29,50 @@ foreach(font IN ITEMS "${VELKARON_FONT_DEJAVU_SANS}" "${VELKARON_FONT_LIBERATION
         message(FATAL_ERROR "${font} is missing: install fonts-dejavu-core and fonts-liberation2")
     endif()
 endforeach()
+set(VELKARON_EMBEDDED_FONTS "${VELKARON_FONT_DEJAVU_SANS}" "${VELKARON_FONT_LIBERATION_SANS}")
+
+# Where the program has to come down the wire (the browser), the faces keep only the characters the
+# game can show: the high-score table's code page, the boxes' Latin, Greek, Cyrillic and punctuation,
+# and the dotted circle HarfBuzz puts a lone accent on. A fifth of the bytes; the glyphs kept are the
+# same outlines, hints and kerning, drawn pixel for pixel as from the whole face.
+option(VELKARON_FONT_SUBSET "Embed the text faces cut down to the characters the game shows" OFF)
+if(VELKARON_FONT_SUBSET)
+    find_program(VELKARON_FONT_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+    execute_process(COMMAND "${VELKARON_FONT_PYTHON}" -c "import fontTools.subset"
+                    RESULT_VARIABLE no_font_tools OUTPUT_QUIET ERROR_QUIET)
+    if(NOT VELKARON_FONT_PYTHON OR no_font_tools)
+        message(FATAL_ERROR "Cutting down the text faces needs Debian's python3 with python3-fonttools")
+    endif()
+    set(shown "U+0020-007E,U+00A0-017F,U+0192,U+02C6,U+02DC,U+0370-03FF,U+0400-052F,U+2010-205E,U+20AC,U+2122,U+25CC,U+FFFD")
+    # The cut faces' own names: the Open Font License keeps "Liberation" from a modified face.
+    set(family_DejaVuSans "DejaVu Sans Velkaron")
+    set(family_LiberationSans-Regular "Velkaron Sans")
+    set(cut "")
+    foreach(font IN LISTS VELKARON_EMBEDDED_FONTS)
+        get_filename_component(name "${font}" NAME)
+        get_filename_component(stem "${font}" NAME_WE)
+        set(out "${CMAKE_CURRENT_BINARY_DIR}/fonts/${name}")
+        add_custom_command(
+            OUTPUT "${out}"
+            COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_CURRENT_BINARY_DIR}/fonts"
+            COMMAND "${VELKARON_FONT_PYTHON}" "${VELKARON_ASSETS_DIR}/cut_font.py" "${font}" "${shown}"
+                    "${family_${stem}}" "${out}"
+            DEPENDS "${font}" "${VELKARON_ASSETS_DIR}/cut_font.py"
+            COMMENT "Cutting down ${name}"
+            VERBATIM)
+        list(APPEND cut "${out}")
+    endforeach()
+    set(VELKARON_EMBEDDED_FONTS ${cut})
+endif()
+
 set(VELKARON_FONTS_SOURCE "${CMAKE_CURRENT_BINARY_DIR}/velkaron_fonts_data.cpp")
+string(REPLACE ";" "|" font_list "${VELKARON_EMBEDDED_FONTS}")
 add_custom_command(
     OUTPUT "${VELKARON_FONTS_SOURCE}"
     COMMAND "${CMAKE_COMMAND}" "-DOUTPUT=${VELKARON_FONTS_SOURCE}" -DLIST_NAME=Fonts
-            "-DFILE_LIST=${VELKARON_FONT_DEJAVU_SANS}|${VELKARON_FONT_LIBERATION_SANS}"
+            "-DFILE_LIST=${font_list}"
             -P "${VELKARON_ASSETS_DIR}/EmbedFiles.cmake"
-    DEPENDS "${VELKARON_FONT_DEJAVU_SANS}" "${VELKARON_FONT_LIBERATION_SANS}" "${VELKARON_ASSETS_DIR}/EmbedFiles.cmake"
+    DEPENDS ${VELKARON_EMBEDDED_FONTS} "${VELKARON_ASSETS_DIR}/EmbedFiles.cmake"
     COMMENT "Embedding the text faces"
     VERBATIM)
 

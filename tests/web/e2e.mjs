@@ -10,54 +10,22 @@
 //   REFERENCE_DIR  title.bmp, play.bmp, fire.bmp and trace.json from velkaron-sim, the desktop build's drawing
 //   OUT_DIR        screenshots, the browser profile and the measured figures (web-report.txt)
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {Width, Height, MenuBar, sleep, poll, check, readBmp, near, findSprite, serveFolder, launchChromium}
+    from './browser.mjs';
 
 const [webDir, referenceDir, outDir] = process.argv.slice(2);
 if (!outDir) {
     console.error('usage: node e2e.mjs WEB_DIR REFERENCE_DIR OUT_DIR');
     process.exit(2);
 }
-const Width = 632, Height = 476, MenuBar = 20;
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-// Asks `probe` every `every` ms until it answers something truthy, for at most `ms`; the last answer.
-async function poll(probe, ms, every = 250) {
-    let answer = await probe();
-    for (let waited = 0; !answer && waited < ms; waited += every) {
-        await sleep(every);
-        answer = await probe();
-    }
-    return answer;
-}
 const report = [];
 function note(line) {
     console.log(line);
     report.push(line);
 }
-function check(ok, what) {
-    if (!ok) throw new Error(what);
-    console.log(`ok: ${what}`);
-}
 
-// --- Pictures: the desktop's back surface from a BMP, the page's from its canvas (menu bar cut off).
-function readBmp(file) {
-    const b = fs.readFileSync(file);
-    const offset = b.readUInt32LE(10), width = b.readInt32LE(18), rawHeight = b.readInt32LE(22);
-    const bpp = b.readUInt16LE(28), height = Math.abs(rawHeight), stride = Math.ceil((width * bpp) / 32) * 4;
-    const rgb = new Uint8Array(width * height * 3);
-    for (let y = 0; y < height; y++) {
-        const row = offset + (rawHeight > 0 ? height - 1 - y : y) * stride;
-        for (let x = 0; x < width; x++) {
-            const p = row + (x * bpp) / 8, q = (y * width + x) * 3;
-            rgb[q] = b[p + 2];
-            rgb[q + 1] = b[p + 1];
-            rgb[q + 2] = b[p];
-        }
-    }
-    return {width, height, rgb};
-}
-
+// --- Pictures: the page's from its canvas (menu bar cut off).
 async function playfield(page) {
     const data = await page.evaluate((top, w, h) => {
         const canvas = document.getElementById('canvas');
@@ -71,10 +39,6 @@ async function playfield(page) {
 }
 
 const colorOf = (bgr) => [bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff];
-function near(picture, x, y, [r, g, b], tolerance = 40) {
-    const q = (y * picture.width + x) * 3;
-    return Math.abs(picture.rgb[q] - r) + Math.abs(picture.rgb[q + 1] - g) + Math.abs(picture.rgb[q + 2] - b) <= tolerance;
-}
 // The pixels of one colour inside a box: their count and bounding box.
 function mask(picture, box, color) {
     const found = {count: 0, left: Infinity, top: Infinity, right: -1, bottom: -1, points: new Set()};
@@ -102,51 +66,9 @@ const textBox = (text) => {
     return {left: text.x - 2, top: text.y - 2, right: Width, bottom: text.y + Math.round(pixels * 1.6) + 2};
 };
 
-// Where a sprite of the reference stands in the page: the best match along the rows it may be in.
-function findSprite(picture, reference, sprite, rows) {
-    const opaque = [];
-    for (let y = 0; y < sprite.h; y++)
-        for (let x = 0; x < sprite.w; x++) {
-            const q = ((sprite.y + y) * reference.width + sprite.x + x) * 3;
-            const c = [reference.rgb[q], reference.rgb[q + 1], reference.rgb[q + 2]];
-            if (c[0] + c[1] + c[2] > 150) opaque.push([x, y, c]);
-        }
-    let best = {score: -1, x: -1, y: -1};
-    for (let y = rows[0]; y <= rows[1]; y++)
-        for (let x = 0; x + sprite.w <= picture.width; x++) {
-            let hits = 0;
-            for (const [dx, dy, c] of opaque) if (near(picture, x + dx, y + dy, c, 60)) hits++;
-            const score = hits / opaque.length;
-            if (score > best.score) best = {score, x, y};
-        }
-    return best;
-}
-
-// --- A static server for the folder, as any web server would serve it.
-const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-const server = http.createServer((request, response) => {
-    const name = path.join(webDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
-    fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (error, body) => {
-        if (error) {
-            response.writeHead(404);
-            response.end();
-            return;
-        }
-        response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
-        response.end(body);
-    });
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
-
-fs.rmSync(path.join(outDir, 'chromium'), {recursive: true, force: true});
-const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        `--user-data-dir=${path.join(outDir, 'chromium')}`, '--window-size=900,700'],
-});
+const {server, origin} = await serveFolder(webDir);
+const url = `${origin}/index.html`;
+const browser = await launchChromium(path.join(outDir, 'chromium'));
 const problems = [];
 let exitCode = 1;
 try {

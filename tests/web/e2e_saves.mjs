@@ -8,69 +8,29 @@
 //   WEB_DIR  the folder package-web.sh writes (index.html, velkaron.js, velkaron.wasm)
 //   OUT_DIR  screenshots and the browser profiles
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {Width, Height, MenuBar, Folder, sleep, poll, check, serveFolder, launchChromium} from './browser.mjs';
 
 const [webDir, outDir] = process.argv.slice(2);
 if (!outDir) {
     console.error('usage: node e2e_saves.mjs WEB_DIR OUT_DIR');
     process.exit(2);
 }
-const Width = 632, Height = 476, MenuBar = 20;
-const Folder = '/home/web_user/velkaron';
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function poll(probe, ms, every = 250) {
-    let answer = await probe();
-    for (let waited = 0; !answer && waited < ms; waited += every) {
-        await sleep(every);
-        answer = await probe();
-    }
-    return answer;
-}
-function check(ok, what) {
-    if (!ok) throw new Error(what);
-    console.log(`ok: ${what}`);
-}
 
 // --- Each scenario on an origin of its own (a port), so that storage and Web Locks never mix.
-const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm'};
 const servers = [];
 async function origin() {
-    const server = http.createServer((request, response) => {
-        const name = path.join(webDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
-        fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (error, body) => {
-            if (error) {
-                response.writeHead(404);
-                response.end();
-                return;
-            }
-            response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
-            response.end(body);
-        });
-    });
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    const {server, origin} = await serveFolder(webDir);
     servers.push(server);
-    return `http://127.0.0.1:${server.address().port}`;
+    return origin;
 }
 
 // A browser with a fresh profile; preferences go into it first (a user's own settings).
 const browsers = [];
 async function launch(name, preferences) {
-    const profile = path.join(outDir, name);
-    fs.rmSync(profile, {recursive: true, force: true});
-    if (preferences) {
-        fs.mkdirSync(path.join(profile, 'Default'), {recursive: true});
-        fs.writeFileSync(path.join(profile, 'Default', 'Preferences'), JSON.stringify(preferences));
-    }
-    const browser = await puppeteer.launch({
-        executablePath: '/usr/bin/chromium',
-        headless: true,
-        args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-            '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-            '--disable-backgrounding-occluded-windows', `--user-data-dir=${profile}`, '--window-size=900,700'],
-    });
+    const browser = await launchChromium(path.join(outDir, name), {preferences,
+        args: ['--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+            '--disable-backgrounding-occluded-windows']});
     browsers.push(browser);
     return browser;
 }

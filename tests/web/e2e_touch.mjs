@@ -13,111 +13,32 @@
 //   REFERENCE_DIR  play.bmp, fire.bmp and trace.json from velkaron-sim (see e2e_web.sh)
 //   OUT_DIR        screenshots and the browser profile
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import {Width, Height, MenuBar, Folder, sleep, poll, check, readBmp, near, findSprite, serveFolder, launchChromium}
+    from './browser.mjs';
 
 const [webDir, referenceDir, outDir] = process.argv.slice(2);
 if (!outDir) {
     console.error('usage: node e2e_touch.mjs WEB_DIR REFERENCE_DIR OUT_DIR');
     process.exit(2);
 }
-const Width = 632, Height = 476, MenuBar = 20;
 const Phone = {width: 844, height: 390};
 const Step = 6;  // how far the ship moves in one frame with a direction held
-const Folder = '/home/web_user/velkaron';
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function poll(probe, ms, every = 250) {
-    let answer = await probe();
-    for (let waited = 0; !answer && waited < ms; waited += every) {
-        await sleep(every);
-        answer = await probe();
-    }
-    return answer;
-}
-function check(ok, what) {
-    if (!ok) throw new Error(what);
-    console.log(`ok: ${what}`);
-}
 
-// --- Pictures, as e2e.mjs reads them: the desktop's from a BMP, the page's from its canvas.
-function readBmp(file) {
-    const b = fs.readFileSync(file);
-    const offset = b.readUInt32LE(10), width = b.readInt32LE(18), rawHeight = b.readInt32LE(22);
-    const bpp = b.readUInt16LE(28), height = Math.abs(rawHeight), stride = Math.ceil((width * bpp) / 32) * 4;
-    const rgb = new Uint8Array(width * height * 3);
-    for (let y = 0; y < height; y++) {
-        const row = offset + (rawHeight > 0 ? height - 1 - y : y) * stride;
-        for (let x = 0; x < width; x++) {
-            const p = row + (x * bpp) / 8, q = (y * width + x) * 3;
-            rgb[q] = b[p + 2];
-            rgb[q + 1] = b[p + 1];
-            rgb[q + 2] = b[p];
-        }
-    }
-    return {width, height, rgb};
-}
-function near(picture, x, y, [r, g, b], tolerance = 40) {
-    const q = (y * picture.width + x) * 3;
-    return Math.abs(picture.rgb[q] - r) + Math.abs(picture.rgb[q + 1] - g) + Math.abs(picture.rgb[q + 2] - b) <= tolerance;
-}
+// The pixels of one colour inside a box.
 function count(picture, box, color, tolerance) {
     let n = 0;
     for (let y = box.top; y < box.bottom; y++)
         for (let x = box.left; x < box.right; x++) if (near(picture, x, y, color, tolerance)) n++;
     return n;
 }
-// Where a sprite of the reference stands in the page: the best match along the rows it may be in.
-function findSprite(picture, reference, sprite, rows, columns = [0, picture.width - sprite.w]) {
-    const opaque = [];
-    for (let y = 0; y < sprite.h; y++)
-        for (let x = 0; x < sprite.w; x++) {
-            const q = ((sprite.y + y) * reference.width + sprite.x + x) * 3;
-            const c = [reference.rgb[q], reference.rgb[q + 1], reference.rgb[q + 2]];
-            if (c[0] + c[1] + c[2] > 150) opaque.push([x, y, c]);
-        }
-    let best = {score: -1, x: -1, y: -1};
-    // The ship at rest reaches a few rows below the picture: those rows match nothing.
-    for (let y = Math.max(0, rows[0]); y <= rows[1]; y++)
-        for (let x = Math.max(0, columns[0]); x <= Math.min(picture.width - sprite.w, columns[1]); x++) {
-            let hits = 0;
-            for (const [dx, dy, c] of opaque) if (near(picture, x + dx, y + dy, c, 60)) hits++;
-            const score = hits / opaque.length;
-            if (score > best.score) best = {score, x, y};
-        }
-    return best;
-}
 
-// --- A static server for the folder, which the test can take away.
-const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8'};
-// With missing, a file the server does not have (a deployment gone wrong).
-const serve = (missing) => (request, response) => {
-    const name = path.join(webDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
-    fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (error, body) => {
-        if (error || path.basename(name) === missing) {
-            response.writeHead(404);
-            response.end();
-            return;
-        }
-        response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
-        response.end(body);
-    });
-};
-const server = http.createServer(serve(null));
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const url = `http://127.0.0.1:${server.address().port}/index.html`;
-const broken = http.createServer(serve('velkaron.wasm'));
-await new Promise((resolve) => broken.listen(0, '127.0.0.1', resolve));
+// --- The folder served twice: whole, and without the program (a deployment gone wrong).
+const {server, origin} = await serveFolder(webDir);
+const url = `${origin}/index.html`;
+const {server: broken, origin: brokenOrigin} = await serveFolder(webDir, 'velkaron.wasm');
 
-fs.rmSync(path.join(outDir, 'chromium-touch'), {recursive: true, force: true});
-const browser = await puppeteer.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        `--user-data-dir=${path.join(outDir, 'chromium-touch')}`, `--window-size=${Phone.width},${Phone.height}`],
-});
+const browser = await launchChromium(path.join(outDir, 'chromium-touch'), Phone);
 const errors = [];
 let exitCode = 1, page = null;
 try {
@@ -189,9 +110,9 @@ try {
         await other.close();
         return words || '';
     };
-    const failedWords = await loadingSays(`http://127.0.0.1:${broken.address().port}/index.html`);
+    const failedWords = await loadingSays(`${brokenOrigin}/index.html`);
     check(/could not be loaded \(velkaron\.wasm answered 404/.test(failedWords), `a failed load says so ("${failedWords.split('\n')[0]}")`);
-    const noWasm = await loadingSays(`http://127.0.0.1:${broken.address().port}/index.html`, () => delete window.WebAssembly);
+    const noWasm = await loadingSays(`${brokenOrigin}/index.html`, () => delete window.WebAssembly);
     check(/cannot run WebAssembly/.test(noWasm), `a browser without WebAssembly says so ("${noWasm.split('\n')[0]}")`);
 
     // --- Loading: a slow connection shows how much of the program has come, of how much.

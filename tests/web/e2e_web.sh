@@ -33,7 +33,7 @@ if ! cmp -s "$here/package-lock.json" "$runner/package-lock.json" || [ ! -d "$ru
     cp "$here/package.json" "$here/package-lock.json" "$runner/"
     (cd "$runner" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-cp "$here/e2e.mjs" "$here/e2e_saves.mjs" "$here/e2e_touch.mjs" "$runner/"
+cp "$here/browser.mjs" "$here/e2e.mjs" "$here/e2e_saves.mjs" "$here/e2e_touch.mjs" "$runner/"
 status=0
 node "$runner/e2e.mjs" "$web" "$out" "$out" || status=1
 # The high-score table in the browser's storage: two tabs, storage refused, missing or cleared.

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/DXTimer.h"
 #include "platform/Display.h"
 #include "platform/sdl/KeyMap.h"
 #include "platform/sdl/Presenter.h"
@@ -34,9 +33,6 @@ constexpr SDL_GameControllerButton PadButtons[] = {
     SDL_CONTROLLER_BUTTON_GUIDE,
 };
 
-// A held direction moves the ship 0.3 pixels a millisecond (actors/Player.cpp): this much a frame.
-constexpr double ShipStep = 0.3 * FrameMs;
-
 void PushKey(SDL_EventType type, SDL_Scancode scancode, SDL_Keycode keycode, Uint32 windowID) {
     SDL_Event event{};
     event.key.type = type;
@@ -50,7 +46,7 @@ void PushKey(SDL_EventType type, SDL_Scancode scancode, SDL_Keycode keycode, Uin
 }  // namespace
 
 TSdlInput::TSdlInput(std::function<bool()> active)
-    : IsActive(std::move(active)), Touch(ShipStep, PlayfieldWidth, PlayfieldHeight) {
+    : IsActive(std::move(active)), Touch(0, PlayfieldWidth, PlayfieldHeight) {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) Sync();
     // A mouse never steers; a touch still reaches the menu bar and the boxes as one click of SDL's
     // (the browser's own mouse events after a touch are cancelled by SDL's page code).

@@ -27,6 +27,9 @@ public:
     // of what the fingers' drags owe.
     TJoystickReading Joystick() override;
     bool Active() override { return IsActive && IsActive(); }
+    // How far a held direction moves the ship in a frame, the game's rule: until it is told, a
+    // drag steers nothing.
+    void SetShipStep(double pixels) { Touch.SetStep(pixels); }
 
     // Pads plugged in or pulled out while the game runs.
     void HandleDeviceEvent(const SDL_Event& event);

@@ -13,7 +13,13 @@ TTouchSteering::TFinger* TTouchSteering::Find(std::int64_t finger) {
     return nullptr;
 }
 
+void TTouchSteering::SetStep(double step) {
+    StepLength = step;
+    OwedX_ = OwedY_ = 0;
+}
+
 void TTouchSteering::Owe(double dx, double dy) {
+    if (StepLength <= 0) return;
     OwedX_ = std::clamp(OwedX_ + dx, -MostX, MostX);
     OwedY_ = std::clamp(OwedY_ + dy, -MostY, MostY);
 }

@@ -30,6 +30,8 @@ public:
     // step: how far a held direction moves the ship in one frame; mostX, mostY: the most that can
     // be owed on each axis (beyond the playfield's size a drag would only pin the ship to an edge).
     TTouchSteering(double step, double mostX, double mostY);
+    // A step of 0 owes nothing: drags are ignored.
+    void SetStep(double step);
 
     void Down(std::int64_t finger, double x, double y);
     void Move(std::int64_t finger, double x, double y);
