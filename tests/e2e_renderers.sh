@@ -34,8 +34,12 @@ start_game() {  # $1: renderer
     find_game_window
     timeout 5 xdotool windowfocus --sync "$WINDOW" 2>/dev/null || true
 }
-captions_drawn() {  # the menu bar's black captions
-    [ "$(colour_count "$(in_window 200x$((MENU_BAR - 4)) 0 2)" "rgb(0,0,0)" 20)" -gt 50 ]
+captions_drawn() {  # the menu bar's black captions on its white
+    # Both: until the game first paints, the new window shows the black screen behind it, and its
+    # first paint is the bar without captions.
+    local strip
+    strip=$(in_window 200x$((MENU_BAR - 4)) 0 2)
+    [ "$(colour_count "$strip" "rgb(0,0,0)" 20)" -gt 50 ] && [ "$(colour_count "$strip" "rgb(255,255,255)" 5)" -gt 1500 ]
 }
 # The blue of "-= Velkaron =-" in full screen: the picture twice its size, centred.
 title_in_full_screen() { [ "$(colour_count 800x100+560+100 "rgb(0,30,255)" 15)" -gt 1200 ]; }
@@ -73,8 +77,11 @@ for renderer in software opengl; do
     key Escape Escape
     convert "$WORK/closed.png" -crop "140x$((MENU_BAR - 2))+70+0" +repage "$WORK/closed-bar.png"
     convert "$BUILDDIR/e2e-renderer-$renderer-menu.png" -crop "140x$((MENU_BAR - 2))+70+0" +repage "$WORK/open-bar.png"
-    [ "$(differing "$WORK/closed-bar.png" "$WORK/open-bar.png")" -eq 0 ] ||
-        fail "$renderer: the menu bar beside the open drop-down changed while frames ran under it"
+    if [ "$(differing "$WORK/closed-bar.png" "$WORK/open-bar.png")" -ne 0 ]; then
+        cp "$WORK/closed.png" "$BUILDDIR/e2e-renderer-$renderer-closed.png"
+        fail "$renderer: the menu bar beside the open drop-down changed while frames ran under it" \
+            "(e2e-renderer-$renderer-closed.png and -menu.png)"
+    fi
 
     key F3
     becomes_size 1920 1080 "$renderer: in full screen"
