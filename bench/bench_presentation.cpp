@@ -5,6 +5,8 @@
 // BM_PresentWindow: the real form's frame presented in the window with the menu bar: drawn into the
 //   window's own pixels on the title screen (0) and in play (1), or copied from a surface of its
 //   own (2).
+// BM_WholeFrameWindow: a whole frame of the real form in the window, the title screen (0) or play
+//   (1): the actors moved, the field cleared and drawn, the text, the frame presented with ImGui.
 // BM_PresentFullScreen: the software path's pixel work in full screen, at 1920x1080 and 3840x2160,
 //   for successive frames (only the tiles that changed) and for whole pictures; BM_StretchBySdl is
 //   what SDL's software renderer did instead: convert, clear the screen, stretch to the letterbox.
@@ -114,6 +116,25 @@ void BM_PresentWindow(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PresentWindow)->Arg(0)->Arg(1)->Arg(2)->Iterations(1000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_WholeFrameWindow(benchmark::State& state) {
+    const std::filesystem::path folder = BenchFolder();
+    {
+        TOffscreenGame game(folder);
+        if (state.range(0) == 1) game.Form->KeyPress(vk::Enter);
+        for (int i = 0; i < 50; ++i)
+            game.Frame();
+        TFrameSamples samples;
+        for (auto _ : state) {
+            // In play, the first stretch where the ship is alive.
+            if (game.Form->SpawnClock > 90) game.Form->SpawnClock = 60;
+            samples.Time(state, [&] { game.Frame(); });
+        }
+        ReportFrameFigures(state, samples, 0);
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_WholeFrameWindow)->Arg(0)->Arg(1)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Arguments: screen width, height; 1 for successive frames, 0 for whole pictures.
 void BM_PresentFullScreen(benchmark::State& state) {

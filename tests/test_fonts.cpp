@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -117,6 +118,95 @@ TEST(Fonts, WithoutSystemFontsEachFaceHasItsBuiltInStandIn) {
     const std::vector<std::string> lines = GameLines(::testing::internal::GetCapturedStderr());
     unsetenv("FONTCONFIG_FILE");
     EXPECT_EQ(lines.size(), SystemFontsSearched() ? 1u : 0u);
+}
+
+// Text is blended run by run, leaving out its wholly transparent pixels, with SDL's arithmetic.
+// Every alpha, source and destination value of a channel, against SDL's own blit.
+TEST(TextBlend, RunsBlendEveryValueAsSdlDoes) {
+    if (!SDL_HasMMX()) GTEST_SKIP() << "SDL blends by other arithmetic without MMX";
+    for (const Uint32 format : {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ARGB8888}) {
+        SDL_PixelFormat* described = SDL_AllocFormat(format);
+        ASSERT_NE(described, nullptr);
+        EXPECT_TRUE(TTextRuns::BlendsAsSdl(*described)) << SDL_GetPixelFormatName(format);
+        SDL_FreeFormat(described);
+    }
+    // Every value, into the window's format.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_Surface* byRuns = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_XRGB8888);
+    ASSERT_TRUE(source && bySdl && byRuns);
+    std::vector<Uint32> differing;
+    for (Uint32 alpha = 0; alpha < 256; ++alpha) {
+        // Red and green take every pair of source and destination value, blue and alpha others.
+        for (Uint32 d = 0; d < 256; ++d) {
+            auto* in = reinterpret_cast<Uint32*>(static_cast<Uint8*>(source->pixels) + d * source->pitch);
+            auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(bySdl->pixels) + d * bySdl->pitch);
+            for (Uint32 s = 0; s < 256; ++s) {
+                in[s] = alpha << 24 | s << 16 | d << 8 | (255 - s);
+                out[s] = (s ^ d) << 24 | d << 16 | s << 8 | (255 - d);
+            }
+        }
+        std::memcpy(byRuns->pixels, bySdl->pixels, static_cast<std::size_t>(bySdl->pitch) * 256);
+        ASSERT_EQ(SDL_BlitSurface(source, nullptr, bySdl, nullptr), 0);
+        TTextRuns(*source).Blend(*byRuns, 0, 0);
+        if (std::memcmp(bySdl->pixels, byRuns->pixels, static_cast<std::size_t>(bySdl->pitch) * 256) != 0)
+            differing.push_back(alpha);
+    }
+    EXPECT_TRUE(differing.empty()) << differing.size() << " alpha values blended otherwise, the first "
+                                   << differing.front();
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(bySdl);
+    SDL_FreeSurface(byRuns);
+}
+
+// Written text, clipped at each edge and by a clip rectangle, onto a busy picture: what the canvas
+// draws is what SDL's blit of the rendered string draws, in the window's format, with alpha, and in
+// full screen's 16 bits (where SDL's blit draws it).
+TEST(TextBlend, WrittenTextIsSdlsBlitOfTheString) {
+    TFontProvider fonts;
+    TTF_Font* font = fonts.Font("Dungeon", 20);
+    ASSERT_NE(font, nullptr);
+    const std::string text = "-= Velkaron =- 0123";
+    const TFont style{"Dungeon", 20, 0xA0FF20};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{0x20, 0xFF, 0xA0, 255});
+    ASSERT_NE(rendered, nullptr);
+    struct Case {
+        int X, Y;
+        SDL_Rect Clip;  // empty: none
+    };
+    const Case cases[] = {
+        {20, 30, {}}, {-15, -7, {}}, {150, 180, {}}, {-400, 50, {}}, {10, 40, {40, 45, 60, 9}}, {0, 300, {}},
+    };
+    for (const Uint32 format : {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_RGB565}) {
+        for (const Case& c : cases) {
+            SDL_Surface* expected = SDL_CreateRGBSurfaceWithFormat(0, 240, 200, 32, format);
+            SDL_Surface* written = SDL_CreateRGBSurfaceWithFormat(0, 240, 200, 32, format);
+            ASSERT_TRUE(expected && written);
+            auto* bytes = static_cast<Uint8*>(expected->pixels);
+            for (int i = 0; i < expected->pitch * expected->h; ++i)
+                bytes[i] = static_cast<Uint8>(i * 37 + i / 7);
+            std::memcpy(written->pixels, expected->pixels, static_cast<std::size_t>(expected->pitch) * expected->h);
+            if (c.Clip.w > 0) {
+                SDL_SetClipRect(expected, &c.Clip);
+                SDL_SetClipRect(written, &c.Clip);
+            }
+            SDL_Rect where{c.X, c.Y, rendered->w, rendered->h};
+            SDL_BlitSurface(rendered, nullptr, expected, &where);
+            TCanvas canvas(fonts);
+            canvas.Font = style;
+            canvas.Begin(written);
+            canvas.TextOut(c.X, c.Y, text);
+            canvas.TextOut(c.X, c.Y, "");
+            canvas.End();
+            EXPECT_EQ(
+                std::memcmp(expected->pixels, written->pixels, static_cast<std::size_t>(expected->pitch) * expected->h),
+                0)
+                << SDL_GetPixelFormatName(format) << " at " << c.X << ", " << c.Y;
+            SDL_FreeSurface(expected);
+            SDL_FreeSurface(written);
+        }
+    }
+    SDL_FreeSurface(rendered);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/ImageList.h"
+#include "platform/headless/Headless.h"
 
 namespace velkaron {
 namespace {
@@ -361,6 +363,48 @@ TEST(ColorTable, BuiltInPicturesHoldNoColourTwice) {
         EXPECT_TRUE(seen.insert({c.R, c.G, c.B}).second) << "entry " << i << " repeats a colour";
     }
     EXPECT_GT(filled, 0);
+}
+
+// The frame's clear, in the window's format and full screen's, over a picture of every byte value:
+// what SDL's fill leaves, inside a clip rectangle and outside it.
+TEST(BackSurface, ClearingLeavesWhatSdlsFillLeaves) {
+    struct Case {
+        bool FullScreen;
+        SDL_Rect Clip;  // empty: none
+        std::uint32_t Pixel;
+    };
+    const Case cases[] = {
+        {false, {}, 0},
+        {true, {}, 0},
+        {false, {3, 5, 101, 37}, 0},
+        {true, {17, 1, 9, 300}, 0},
+        {false, {}, 0x00FF00},
+        {false, {-4, 400, 50, 200}, 0},
+    };
+    for (const Case& c : cases) {
+        THeadlessDisplay display;
+        TFontProvider fonts;
+        TDXDraw draw(display, fonts);
+        draw.FullScreen = c.FullScreen;
+        draw.InitializeDisplay();
+        SDL_Surface* back = draw.Surface();
+        ASSERT_NE(back, nullptr);
+        auto* bytes = static_cast<std::uint8_t*>(back->pixels);
+        const std::size_t size = static_cast<std::size_t>(back->pitch) * static_cast<std::size_t>(back->h);
+        for (std::size_t i = 0; i < size; ++i)
+            bytes[i] = static_cast<std::uint8_t>(i % 7 == 0 ? 0 : i * 13 + i / 251);
+        if (c.Clip.w > 0) SDL_SetClipRect(back, &c.Clip);
+        TSurfacePtr expected(
+            SDL_CreateRGBSurfaceWithFormat(0, back->w, back->h, back->format->BitsPerPixel, back->format->format),
+            &SDL_FreeSurface);
+        ASSERT_EQ(expected->pitch, back->pitch);
+        std::memcpy(expected->pixels, back->pixels, size);
+        if (c.Clip.w > 0) SDL_SetClipRect(expected.get(), &c.Clip);
+        SDL_FillRect(expected.get(), nullptr, c.Pixel);
+        draw.ClearSurface(c.Pixel);
+        EXPECT_EQ(std::memcmp(expected->pixels, back->pixels, size), 0)
+            << (c.FullScreen ? "full screen" : "window") << ", clip " << c.Clip.x << "," << c.Clip.y;
+    }
 }
 
 }  // namespace

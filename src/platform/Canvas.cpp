@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "assets/BuiltInFonts.h"
 #include "platform/SystemFonts.h"
@@ -11,7 +13,118 @@ namespace velkaron {
 
 namespace {
 constexpr std::size_t CacheLimit = 96;
+
+// SDL blends an ARGB pixel into a 32-bit pixel of the same colour order channel by channel:
+// (source × alpha >> 8) + (destination × (255 − alpha) >> 8), the alpha byte taking 255 as the
+// source's factor. The source's part is the same every frame and kept; its alpha byte is then
+// alpha − 1, which gives the destination's factor back.
+std::uint32_t SourcePart(std::uint32_t s) {
+    const std::uint32_t a = s >> 24;
+    return ((s & 0xFF00FF) * a >> 8 & 0xFF00FF) | ((s >> 8 & 0xFF) * a >> 8) << 8 | (a * 255 >> 8) << 24;
 }
+
+// Red with blue, and green with alpha, each pair in one product: they stay within their own 16 bits.
+std::uint32_t BlendPart(std::uint32_t part, std::uint32_t d) {
+    const std::uint32_t rest = 254 - (part >> 24);
+    return part + ((d & 0xFF00FF) * rest >> 8 & 0xFF00FF) + ((d >> 8 & 0xFF00FF) * rest & 0xFF00FF00);
+}
+
+// A small generator for the sample pixels of the check against SDL.
+std::uint32_t NextSample(std::uint32_t& state) {
+    state = state * 1664525u + 1013904223u;
+    return state;
+}
+}  // namespace
+
+// ---- TTextRuns ----
+
+TTextRuns::TTextRuns(const SDL_Surface& argb) {
+    auto* surface = const_cast<SDL_Surface*>(&argb);  // SDL's getters take no const
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    Uint8 r = 0, g = 0, b = 0, alpha = 0;
+    if (argb.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&argb) ||
+        SDL_GetSurfaceBlendMode(surface, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
+        SDL_GetSurfaceColorMod(surface, &r, &g, &b) != 0 || (r & g & b) != 255 ||
+        SDL_GetSurfaceAlphaMod(surface, &alpha) != 0 || alpha != 255)
+        return;
+    for (int y = 0; y < argb.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb.pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * argb.pitch);
+        for (int x = 0; x < argb.w;) {
+            if ((row[x] >> 24) == 0) {
+                ++x;
+                continue;
+            }
+            // Opaque pixels are copied, the others blended: a run holds one kind.
+            const bool opaque = (row[x] >> 24) == 0xFF;
+            TRun run{x, y, 0, Pixels.size(), opaque};
+            for (; x < argb.w && (row[x] >> 24) != 0 && ((row[x] >> 24) == 0xFF) == opaque; ++x)
+                Pixels.push_back(opaque ? row[x] : SourcePart(row[x]));
+            run.Length = x - run.X;
+            Runs.push_back(run);
+        }
+    }
+    FUsable = true;
+}
+
+void TTextRuns::Blend(SDL_Surface& target, int x, int y) const {
+    const SDL_Rect& clip = target.clip_rect;
+    for (const TRun& run : Runs) {
+        const int row = y + run.Y;
+        if (row < clip.y || row >= clip.y + clip.h) continue;
+        const int from = x + run.X;
+        const int left = std::max(from, clip.x), right = std::min(from + run.Length, clip.x + clip.w);
+        if (left >= right) continue;
+        const std::uint32_t* in = Pixels.data() + run.First + (left - from);
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
+                                                     static_cast<std::ptrdiff_t>(row) * target.pitch) +
+                    left;
+        if (run.Opaque) {
+            std::memcpy(out, in, static_cast<std::size_t>(right - left) * 4);
+            continue;
+        }
+        for (int i = 0; i < right - left; ++i)
+            out[i] = BlendPart(in[i], out[i]);
+    }
+}
+
+bool TTextRuns::BlendsAsSdl(const SDL_PixelFormat& target) {
+    if (target.BytesPerPixel != 4 || target.Rmask != 0xFF0000 || target.Gmask != 0xFF00 || target.Bmask != 0xFF)
+        return false;
+    // Every alpha in each row, colours and destinations from a fixed sequence.
+    constexpr int Width = 256, Height = 64;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, target.format);
+    SDL_Surface* byRuns = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, target.format);
+    bool alike = source && bySdl && byRuns && !SDL_MUSTLOCK(bySdl);
+    if (alike) {
+        std::uint32_t state = 1;
+        for (int y = 0; y < Height; ++y) {
+            auto* in = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(source->pixels) +
+                                                        static_cast<std::ptrdiff_t>(y) * source->pitch);
+            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(bySdl->pixels) +
+                                                         static_cast<std::ptrdiff_t>(y) * bySdl->pitch);
+            for (int x = 0; x < Width; ++x) {
+                in[x] = static_cast<std::uint32_t>(x) << 24 | (NextSample(state) >> 8);
+                out[x] = NextSample(state);
+            }
+        }
+        std::memcpy(byRuns->pixels, bySdl->pixels, static_cast<std::size_t>(bySdl->pitch) * Height);
+        alike = SDL_BlitSurface(source, nullptr, bySdl, nullptr) == 0;
+        TTextRuns(*source).Blend(*byRuns, 0, 0);
+        for (int y = 0; alike && y < Height; ++y)
+            alike =
+                std::memcmp(static_cast<std::uint8_t*>(bySdl->pixels) + static_cast<std::ptrdiff_t>(y) * bySdl->pitch,
+                            static_cast<std::uint8_t*>(byRuns->pixels) + static_cast<std::ptrdiff_t>(y) * byRuns->pitch,
+                            static_cast<std::size_t>(Width) * 4) == 0;
+    }
+    SDL_FreeSurface(source);
+    SDL_FreeSurface(bySdl);
+    SDL_FreeSurface(byRuns);
+    return alike;
+}
+
+// ---- TFontProvider ----
 
 TFontProvider::TFontProvider() {
     TtfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
@@ -64,14 +177,14 @@ std::size_t TCanvas::KeyHash::operator()(const Key& k) const {
 
 TCanvas::~TCanvas() {
     for (auto& entry : Cache)
-        SDL_FreeSurface(entry.second);
+        SDL_FreeSurface(entry.second.Surface);
 }
 
-SDL_Surface* TCanvas::Rendered(const TFont& font, const std::string& text) {
+const TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string& text) {
     Key key{font.Name, font.Size, font.Color, text};
     if (auto it = CacheIndex.find(key); it != CacheIndex.end()) {
         Cache.splice(Cache.begin(), Cache, it->second);
-        return it->second->second;
+        return &it->second->second;
     }
     TTF_Font* ttf = Fonts.Font(font.Name, font.Size);
     if (!ttf) return nullptr;
@@ -79,23 +192,32 @@ SDL_Surface* TCanvas::Rendered(const TFont& font, const std::string& text) {
                            static_cast<Uint8>((font.Color >> 16) & 0xFF), 255};
     SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, text.c_str(), colour);
     if (!surface) return nullptr;
-    Cache.emplace_front(key, surface);
+    Cache.emplace_front(key, TRendered{surface, TTextRuns(*surface)});
     CacheIndex[key] = Cache.begin();
     if (Cache.size() > CacheLimit) {
         CacheIndex.erase(Cache.back().first);
-        SDL_FreeSurface(Cache.back().second);
+        SDL_FreeSurface(Cache.back().second.Surface);
         Cache.pop_back();
     }
-    return surface;
+    return &Cache.front().second;
 }
 
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (OnText) OnText(TTextRecord{x, y, Font.Size, Font.Name, Font.Color, text});
     if (!Target || text.empty()) return;
-    SDL_Surface* surface = Rendered(Font, text);
-    if (!surface) return;
-    SDL_Rect where{x, y, surface->w, surface->h};
-    SDL_BlitSurface(surface, nullptr, Target, &where);
+    const TRendered* rendered = Rendered(Font, text);
+    if (!rendered) return;
+    if (rendered->Runs.Usable() && !SDL_MUSTLOCK(Target)) {
+        auto serves = RunsServe.find(Target->format->format);
+        if (serves == RunsServe.end())
+            serves = RunsServe.emplace(Target->format->format, TTextRuns::BlendsAsSdl(*Target->format)).first;
+        if (serves->second) {
+            rendered->Runs.Blend(*Target, x, y);
+            return;
+        }
+    }
+    SDL_Rect where{x, y, rendered->Surface->w, rendered->Surface->h};
+    SDL_BlitSurface(rendered->Surface, nullptr, Target, &where);
 }
 
 }  // namespace velkaron

@@ -10,6 +10,7 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -47,6 +48,34 @@ struct TTextRecord {
     std::string Text;
 };
 
+// A rendered string (ARGB8888) kept as the runs of its pixels that are not wholly transparent, and
+// blended the way SDL's blitter blends such a string into a 32-bit surface of the same colour order.
+// Most of a text box is transparent, and SDL's blitter goes through every pixel of it.
+class TTextRuns {
+public:
+    TTextRuns() = default;
+    // Nothing usable unless the surface is ARGB8888 blended as SDL_TTF makes it.
+    explicit TTextRuns(const SDL_Surface& argb);
+    bool Usable() const { return FUsable; }
+
+    // Top-left corner at (x, y), clipped to the target's clip rectangle. Only for a target for which
+    // BlendsAsSdl holds.
+    void Blend(SDL_Surface& target, int x, int y) const;
+    // Whether Blend gives what SDL_BlitSurface gives into a surface of this format: tried once on a
+    // sample of every alpha; SDL's blitter differs between machines and formats.
+    static bool BlendsAsSdl(const SDL_PixelFormat& target);
+
+private:
+    struct TRun {
+        int X, Y, Length;
+        std::size_t First;  // in Pixels
+        bool Opaque;        // every pixel's alpha 255, else none
+    };
+    std::vector<TRun> Runs;             // row by row, left to right
+    std::vector<std::uint32_t> Pixels;  // opaque ones as they are, the others the source's part
+    bool FUsable = false;
+};
+
 struct TFont {
     std::string Name = "Dungeon";
     int Size = 10;
@@ -75,13 +104,20 @@ private:
     struct KeyHash {
         std::size_t operator()(const Key& k) const;
     };
-    SDL_Surface* Rendered(const TFont& font, const std::string& text);
+    struct TRendered {
+        SDL_Surface* Surface = nullptr;
+        TTextRuns Runs;
+    };
+    using TEntries = std::list<std::pair<Key, TRendered>>;
+    const TRendered* Rendered(const TFont& font, const std::string& text);
 
     TFontProvider& Fonts;
     SDL_Surface* Target = nullptr;
     // Rendered strings, least recently used at the back.
-    std::list<std::pair<Key, SDL_Surface*>> Cache;
-    std::unordered_map<Key, std::list<std::pair<Key, SDL_Surface*>>::iterator, KeyHash> CacheIndex;
+    TEntries Cache;
+    std::unordered_map<Key, TEntries::iterator, KeyHash> CacheIndex;
+    // BlendsAsSdl by target format, asked once each.
+    std::unordered_map<std::uint32_t, bool> RunsServe;
 };
 
 }  // namespace velkaron

@@ -1,5 +1,7 @@
 #include "platform/DXDraw.h"
 
+#include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 
@@ -50,7 +52,24 @@ bool TDXDraw::ReadyToDraw() {
 }
 
 void TDXDraw::ClearSurface(std::uint32_t pixel) {
-    if (Back) SDL_FillRect(Back, nullptr, pixel);
+    if (!Back) return;
+    // SDL's fill stores past the caches, so the frame drawn next reads the surface back from memory;
+    // a plain fill leaves it in the cache. Black is every frame's clear.
+    const SDL_Rect& clip = Back->clip_rect;
+    if (pixel != 0 || SDL_MUSTLOCK(Back) || clip.w <= 0 || clip.h <= 0) {
+        SDL_FillRect(Back, nullptr, pixel);
+        return;
+    }
+    const int bytesPerPixel = Back->format->BytesPerPixel;
+    auto* first = static_cast<std::uint8_t*>(Back->pixels) + static_cast<std::ptrdiff_t>(clip.y) * Back->pitch +
+                  clip.x * bytesPerPixel;
+    const std::size_t rowBytes = static_cast<std::size_t>(clip.w) * static_cast<std::size_t>(bytesPerPixel);
+    if (rowBytes == static_cast<std::size_t>(Back->pitch)) {
+        std::memset(first, 0, rowBytes * static_cast<std::size_t>(clip.h));
+        return;
+    }
+    for (int row = 0; row < clip.h; ++row)
+        std::memset(first + static_cast<std::ptrdiff_t>(row) * Back->pitch, 0, rowBytes);
 }
 
 TCanvas& TDXDraw::SurfaceCanvas() {
