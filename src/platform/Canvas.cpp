@@ -180,7 +180,7 @@ TCanvas::~TCanvas() {
         SDL_FreeSurface(entry.second.Surface);
 }
 
-const TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string& text) {
+TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string& text) {
     Key key{font.Name, font.Size, font.Color, text};
     if (auto it = CacheIndex.find(key); it != CacheIndex.end()) {
         Cache.splice(Cache.begin(), Cache, it->second);
@@ -192,7 +192,7 @@ const TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string
                            static_cast<Uint8>((font.Color >> 16) & 0xFF), 255};
     SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, text.c_str(), colour);
     if (!surface) return nullptr;
-    Cache.emplace_front(key, TRendered{surface, TTextRuns(*surface)});
+    Cache.emplace_front(key, TRendered{surface, TTextRuns(), false});
     CacheIndex[key] = Cache.begin();
     if (Cache.size() > CacheLimit) {
         CacheIndex.erase(Cache.back().first);
@@ -205,13 +205,17 @@ const TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string
 void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (OnText) OnText(TTextRecord{x, y, Font.Size, Font.Name, Font.Color, text});
     if (!Target || text.empty()) return;
-    const TRendered* rendered = Rendered(Font, text);
+    TRendered* rendered = Rendered(Font, text);
     if (!rendered) return;
-    if (rendered->Runs.Usable() && !SDL_MUSTLOCK(Target)) {
+    if (!SDL_MUSTLOCK(Target)) {
         auto serves = RunsServe.find(Target->format->format);
         if (serves == RunsServe.end())
             serves = RunsServe.emplace(Target->format->format, TTextRuns::BlendsAsSdl(*Target->format)).first;
-        if (serves->second) {
+        if (serves->second && !rendered->RunsMade) {
+            rendered->Runs = TTextRuns(*rendered->Surface);
+            rendered->RunsMade = true;
+        }
+        if (serves->second && rendered->Runs.Usable()) {
             rendered->Runs.Blend(*Target, x, y);
             return;
         }

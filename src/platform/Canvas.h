@@ -106,10 +106,12 @@ private:
     };
     struct TRendered {
         SDL_Surface* Surface = nullptr;
+        // Made at the first drawing into a target they serve: never where SDL's blit is kept.
         TTextRuns Runs;
+        bool RunsMade = false;
     };
     using TEntries = std::list<std::pair<Key, TRendered>>;
-    const TRendered* Rendered(const TFont& font, const std::string& text);
+    TRendered* Rendered(const TFont& font, const std::string& text);
 
     TFontProvider& Fonts;
     SDL_Surface* Target = nullptr;
