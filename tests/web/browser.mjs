@@ -24,7 +24,7 @@ export function check(ok, what) {
     console.log(`ok: ${what}`);
 }
 
-// --- Pictures: the desktop's back surface from a BMP, as RGB rows.
+// --- Pictures, as RGB rows: the desktop's back surface from a BMP, the page's from its canvas.
 export function readBmp(file) {
     const b = fs.readFileSync(file);
     const offset = b.readUInt32LE(10), width = b.readInt32LE(18), rawHeight = b.readInt32LE(22);
@@ -45,6 +45,35 @@ export function near(picture, x, y, [r, g, b], tolerance = 40) {
     const q = (y * picture.width + x) * 3;
     return Math.abs(picture.rgb[q] - r) + Math.abs(picture.rgb[q + 1] - g) + Math.abs(picture.rgb[q + 2] - b) <= tolerance;
 }
+// The pixels near one colour inside a box.
+export function count(picture, box, color, tolerance) {
+    let n = 0;
+    for (let y = box.top; y < box.bottom; y++)
+        for (let x = box.left; x < box.right; x++) if (near(picture, x, y, color, tolerance)) n++;
+    return n;
+}
+// The page's picture from its canvas, the menu bar cut off.
+export async function playfield(page) {
+    const data = await page.evaluate((top, w, h) => {
+        const pixels = document.getElementById('canvas').getContext('2d').getImageData(0, top, w, h).data;
+        let text = '';
+        for (let i = 0; i < pixels.length; i += 4) text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
+        return btoa(text);
+    }, MenuBar, Width, Height);
+    return {width: Width, height: Height, rgb: new Uint8Array(Buffer.from(data, 'base64'))};
+}
+// Counts the pictures the page puts on its canvas in window.presents, from the page's first script on.
+export async function countPresents(page) {
+    await page.evaluateOnNewDocument(() => {
+        window.presents = 0;
+        const put = CanvasRenderingContext2D.prototype.putImageData;
+        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+            window.presents++;
+            return put.apply(this, args);
+        };
+    });
+}
+
 // Where a sprite of the reference stands in the page: the best match along the rows it may be in.
 export function findSprite(picture, reference, sprite, rows, columns = [0, picture.width - sprite.w]) {
     const opaque = [];

@@ -11,7 +11,7 @@
 //   OUT_DIR        screenshots, the browser profile and the measured figures (web-report.txt)
 import fs from 'node:fs';
 import path from 'node:path';
-import {Width, Height, MenuBar, sleep, poll, check, readBmp, near, findSprite, serveFolder, launchChromium}
+import {Width, Height, sleep, poll, check, readBmp, near, findSprite, playfield, serveFolder, launchChromium}
     from './browser.mjs';
 
 const [webDir, referenceDir, outDir] = process.argv.slice(2);
@@ -23,19 +23,6 @@ const report = [];
 function note(line) {
     console.log(line);
     report.push(line);
-}
-
-// --- Pictures: the page's from its canvas (menu bar cut off).
-async function playfield(page) {
-    const data = await page.evaluate((top, w, h) => {
-        const canvas = document.getElementById('canvas');
-        const pixels = canvas.getContext('2d').getImageData(0, top, w, h).data;
-        let text = '';
-        for (let i = 0; i < pixels.length; i += 4)
-            text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
-        return btoa(text);
-    }, MenuBar, Width, Height);
-    return {width: Width, height: Height, rgb: new Uint8Array(Buffer.from(data, 'base64'))};
 }
 
 const colorOf = (bgr) => [bgr & 0xff, (bgr >> 8) & 0xff, (bgr >> 16) & 0xff];

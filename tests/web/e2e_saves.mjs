@@ -9,7 +9,8 @@
 //   OUT_DIR  screenshots and the browser profiles
 import fs from 'node:fs';
 import path from 'node:path';
-import {Width, Height, MenuBar, Folder, sleep, poll, check, serveFolder, launchChromium} from './browser.mjs';
+import {Folder, sleep, poll, check, count, countPresents, playfield as readPlayfield, serveFolder, launchChromium}
+    from './browser.mjs';
 
 const [webDir, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -42,14 +43,7 @@ async function openGame(browser, site, name, before) {
     const errors = [], messages = [];
     page.on('pageerror', (e) => errors.push(`${name}: uncaught ${e.message ?? e}`));
     page.on('console', (m) => messages.push(`${m.type()}: ${m.text()}`));
-    await page.evaluateOnNewDocument(() => {
-        window.presents = 0;
-        const put = CanvasRenderingContext2D.prototype.putImageData;
-        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-            window.presents++;
-            return put.apply(this, args);
-        };
-    });
+    await countPresents(page);
     if (before) await page.evaluateOnNewDocument(before);
     await page.goto(`${site}/index.html`, {waitUntil: 'load'});
     await page.waitForFunction(() => window.presents > 3, {timeout: 60000});
@@ -59,30 +53,13 @@ async function openGame(browser, site, name, before) {
         await sleep(ms);
         await page.keyboard.up(key);
     };
-    const playfield = async () => {
-        const data = await page.evaluate((top, w, h) => {
-            const pixels = document.getElementById('canvas').getContext('2d').getImageData(0, top, w, h).data;
-            let text = '';
-            for (let i = 0; i < pixels.length; i += 4) text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
-            return btoa(text);
-        }, MenuBar, Width, Height);
-        return new Uint8Array(Buffer.from(data, 'base64'));
-    };
-    const count = (rgb, box, [r, g, b], tolerance) => {
-        let n = 0;
-        for (let y = box.top; y < box.bottom; y++)
-            for (let x = box.left; x < box.right; x++) {
-                const q = (y * Width + x) * 3;
-                if (Math.abs(rgb[q] - r) + Math.abs(rgb[q + 1] - g) + Math.abs(rgb[q + 2] - b) <= tolerance) n++;
-            }
-        return n;
-    };
+    const playfield = () => readPlayfield(page);
     // A box in the middle of the playfield: the name prompt, or the error box with its red sign.
     const middle = {left: 150, top: 150, right: 480, bottom: 330};
     const box = async () => {
-        const rgb = await playfield();
-        if (count(rgb, middle, [240, 240, 240], 6) < 8000) return null;
-        return count(rgb, middle, [200, 32, 32], 12) > 200 ? 'error' : 'prompt';
+        const picture = await playfield();
+        if (count(picture, middle, [240, 240, 240], 6) < 8000) return null;
+        return count(picture, middle, [200, 32, 32], 12) > 200 ? 'error' : 'prompt';
     };
     // The head-up display's labels, lime at the top left, show in play only.
     const playing = async () => count(await playfield(), {left: 0, top: 0, right: 60, bottom: 60}, [0, 255, 0], 40) > 100;

@@ -14,8 +14,8 @@
 //   OUT_DIR        screenshots and the browser profile
 import fs from 'node:fs';
 import path from 'node:path';
-import {Width, Height, MenuBar, Folder, sleep, poll, check, readBmp, near, findSprite, serveFolder, launchChromium}
-    from './browser.mjs';
+import {Width, Height, MenuBar, Folder, sleep, poll, check, readBmp, count, findSprite, countPresents,
+    playfield as readPlayfield, serveFolder, launchChromium} from './browser.mjs';
 
 const [webDir, referenceDir, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -24,14 +24,6 @@ if (!outDir) {
 }
 const Phone = {width: 844, height: 390};
 const Step = 6;  // how far the ship moves in one frame with a direction held
-
-// The pixels of one colour inside a box.
-function count(picture, box, color, tolerance) {
-    let n = 0;
-    for (let y = box.top; y < box.bottom; y++)
-        for (let x = box.left; x < box.right; x++) if (near(picture, x, y, color, tolerance)) n++;
-    return n;
-}
 
 // --- The folder served twice: whole, and without the program (a deployment gone wrong).
 const {server, origin} = await serveFolder(webDir);
@@ -50,24 +42,9 @@ try {
     await page.setViewport({...Phone, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
     const client = await page.createCDPSession();
     await client.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
-    await page.evaluateOnNewDocument(() => {
-        window.presents = 0;
-        const put = CanvasRenderingContext2D.prototype.putImageData;
-        CanvasRenderingContext2D.prototype.putImageData = function (...args) {
-            window.presents++;
-            return put.apply(this, args);
-        };
-    });
+    await countPresents(page);
     const shot = (name) => page.screenshot({path: path.join(outDir, name)});
-    const playfield = async () => {
-        const data = await page.evaluate((top, w, h) => {
-            const pixels = document.getElementById('canvas').getContext('2d').getImageData(0, top, w, h).data;
-            let text = '';
-            for (let i = 0; i < pixels.length; i += 4) text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
-            return btoa(text);
-        }, MenuBar, Width, Height);
-        return {width: Width, height: Height, rgb: new Uint8Array(Buffer.from(data, 'base64'))};
-    };
+    const playfield = () => readPlayfield(page);
     const presents = () => page.evaluate(() => window.presents);
     const running = () => poll(async () => (await presents()) > 3, 60000);
 
