@@ -109,7 +109,10 @@ void BM_PresentWindow(benchmark::State& state) {
                 SDL_BlitSurface(back, nullptr, own.get(), nullptr);
                 picture = own.get();
             }
-            samples.Time(state, [&] { game.Sdl->Display.Present(picture); });
+            // All of it changed, as when the picture is not the one the game drew into.
+            TDrawnAreas all;
+            all.Reset(picture->w, picture->h);
+            samples.Time(state, [&] { game.Sdl->Display.Present(picture, all); });
         }
         ReportFrameFigures(state, samples, 0);
     }

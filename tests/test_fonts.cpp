@@ -127,7 +127,8 @@ TEST(TextBlend, RunsBlendEveryValueAsSdlDoes) {
     for (const Uint32 format : {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ARGB8888}) {
         SDL_PixelFormat* described = SDL_AllocFormat(format);
         ASSERT_NE(described, nullptr);
-        EXPECT_TRUE(TTextRuns::BlendsAsSdl(*described)) << SDL_GetPixelFormatName(format);
+        EXPECT_EQ(TTextRuns::SdlArithmetic(*described), TTextRuns::TArithmetic::Shares)
+            << SDL_GetPixelFormatName(format);
         SDL_FreeFormat(described);
     }
     // Every value, into the window's format.
@@ -148,7 +149,7 @@ TEST(TextBlend, RunsBlendEveryValueAsSdlDoes) {
         }
         std::memcpy(byRuns->pixels, bySdl->pixels, static_cast<std::size_t>(bySdl->pitch) * 256);
         ASSERT_EQ(SDL_BlitSurface(source, nullptr, bySdl, nullptr), 0);
-        TTextRuns(*source).Blend(*byRuns, 0, 0);
+        TTextRuns(*source, TTextRuns::TArithmetic::Shares).Blend(*byRuns, 0, 0);
         if (std::memcmp(bySdl->pixels, byRuns->pixels, static_cast<std::size_t>(bySdl->pitch) * 256) != 0)
             differing.push_back(alpha);
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/GameHost.h"
+#include "platform/DrawnAreas.h"
 
 namespace velkaron {
 
@@ -182,11 +183,13 @@ public:
     void PurgeDead();
     void DrawAll();
 
-    // The surface rectangle is taken when the display starts and dropped when it stops.
-    void Initialize(SDL_Surface* surface);
+    // The surface rectangle is taken when the display starts and dropped when it stops; what the
+    // actors draw is noted in `drawn` when there is one.
+    void Initialize(SDL_Surface* surface, TDrawnAreas* drawn = nullptr);
     void Finalize();
     bool Initialized() const { return Surface != nullptr; }
     TRect SurfaceRect() const { return FSurfaceRect; }
+    TDrawnAreas* Drawn() const { return FDrawn; }
 
     int Count() const { return static_cast<int>(List.size()); }
     TSprite& Items(int i) const { return *List[static_cast<std::size_t>(i)]; }
@@ -215,6 +218,7 @@ private:
     std::vector<TSprite*> FDrawList;
     std::vector<TSprite*> FDeadList;
     SDL_Surface* Surface = nullptr;
+    TDrawnAreas* FDrawn = nullptr;
     TRect FSurfaceRect;
 };
 

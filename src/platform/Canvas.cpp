@@ -29,6 +29,18 @@ std::uint32_t BlendPart(std::uint32_t part, std::uint32_t d) {
     return part + ((d & 0xFF00FF) * rest >> 8 & 0xFF00FF) + ((d >> 8 & 0xFF00FF) * rest & 0xFF00FF00);
 }
 
+// The destination moved towards the source by alpha × their difference >> 8, red with blue in one
+// product; the alpha byte as alpha + destination alpha × (255 − alpha) >> 8. Unsigned, borrows
+// and all, as SDL computes it.
+std::uint32_t BlendDifference(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t alpha = s >> 24;
+    const std::uint32_t s1 = s & 0xFF00FF, d1 = d & 0xFF00FF;
+    const std::uint32_t redBlue = (d1 + ((s1 - d1) * alpha >> 8)) & 0xFF00FF;
+    const std::uint32_t green = ((d & 0xFF00) + (((s & 0xFF00) - (d & 0xFF00)) * alpha >> 8)) & 0xFF00;
+    const std::uint32_t dalpha = alpha + ((d >> 24) * (alpha ^ 0xFF) >> 8);
+    return redBlue | green | dalpha << 24;
+}
+
 // A small generator for the sample pixels of the check against SDL.
 std::uint32_t NextSample(std::uint32_t& state) {
     state = state * 1664525u + 1013904223u;
@@ -38,15 +50,16 @@ std::uint32_t NextSample(std::uint32_t& state) {
 
 // ---- TTextRuns ----
 
-TTextRuns::TTextRuns(const SDL_Surface& argb) {
+TTextRuns::TTextRuns(const SDL_Surface& argb, TArithmetic arithmetic) {
     auto* surface = const_cast<SDL_Surface*>(&argb);  // SDL's getters take no const
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     Uint8 r = 0, g = 0, b = 0, alpha = 0;
     if (argb.format->format != SDL_PIXELFORMAT_ARGB8888 || SDL_MUSTLOCK(&argb) ||
         SDL_GetSurfaceBlendMode(surface, &mode) != 0 || mode != SDL_BLENDMODE_BLEND ||
         SDL_GetSurfaceColorMod(surface, &r, &g, &b) != 0 || (r & g & b) != 255 ||
-        SDL_GetSurfaceAlphaMod(surface, &alpha) != 0 || alpha != 255)
+        SDL_GetSurfaceAlphaMod(surface, &alpha) != 0 || alpha != 255 || arithmetic == TArithmetic::None)
         return;
+    const bool shares = arithmetic == TArithmetic::Shares;
     for (int y = 0; y < argb.h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb.pixels) +
                                                                  static_cast<std::ptrdiff_t>(y) * argb.pitch);
@@ -59,12 +72,12 @@ TTextRuns::TTextRuns(const SDL_Surface& argb) {
             const bool opaque = (row[x] >> 24) == 0xFF;
             TRun run{x, y, 0, Pixels.size(), opaque};
             for (; x < argb.w && (row[x] >> 24) != 0 && ((row[x] >> 24) == 0xFF) == opaque; ++x)
-                Pixels.push_back(opaque ? row[x] : SourcePart(row[x]));
+                Pixels.push_back(opaque || !shares ? row[x] : SourcePart(row[x]));
             run.Length = x - run.X;
             Runs.push_back(run);
         }
     }
-    FUsable = true;
+    Arithmetic = arithmetic;
 }
 
 void TTextRuns::Blend(SDL_Surface& target, int x, int y) const {
@@ -83,14 +96,24 @@ void TTextRuns::Blend(SDL_Surface& target, int x, int y) const {
             std::memcpy(out, in, static_cast<std::size_t>(right - left) * 4);
             continue;
         }
-        for (int i = 0; i < right - left; ++i)
-            out[i] = BlendPart(in[i], out[i]);
+        if (Arithmetic == TArithmetic::Shares)
+            for (int i = 0; i < right - left; ++i)
+                out[i] = BlendPart(in[i], out[i]);
+        else
+            for (int i = 0; i < right - left; ++i)
+                out[i] = BlendDifference(in[i], out[i]);
     }
 }
 
-bool TTextRuns::BlendsAsSdl(const SDL_PixelFormat& target) {
+TTextRuns::TArithmetic TTextRuns::SdlArithmetic(const SDL_PixelFormat& target) {
     if (target.BytesPerPixel != 4 || target.Rmask != 0xFF0000 || target.Gmask != 0xFF00 || target.Bmask != 0xFF)
-        return false;
+        return TArithmetic::None;
+    for (const TArithmetic arithmetic : {TArithmetic::Shares, TArithmetic::Difference})
+        if (BlendsAsSdl(target, arithmetic)) return arithmetic;
+    return TArithmetic::None;
+}
+
+bool TTextRuns::BlendsAsSdl(const SDL_PixelFormat& target, TArithmetic arithmetic) {
     // Every alpha in each row, colours and destinations from a fixed sequence.
     constexpr int Width = 256, Height = 64;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -111,7 +134,7 @@ bool TTextRuns::BlendsAsSdl(const SDL_PixelFormat& target) {
         }
         std::memcpy(byRuns->pixels, bySdl->pixels, static_cast<std::size_t>(bySdl->pitch) * Height);
         alike = SDL_BlitSurface(source, nullptr, bySdl, nullptr) == 0;
-        TTextRuns(*source).Blend(*byRuns, 0, 0);
+        TTextRuns(*source, arithmetic).Blend(*byRuns, 0, 0);
         for (int y = 0; alike && y < Height; ++y)
             alike =
                 std::memcmp(static_cast<std::uint8_t*>(bySdl->pixels) + static_cast<std::ptrdiff_t>(y) * bySdl->pitch,
@@ -192,7 +215,7 @@ TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string& text
                            static_cast<Uint8>((font.Color >> 16) & 0xFF), 255};
     SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, text.c_str(), colour);
     if (!surface) return nullptr;
-    Cache.emplace_front(key, TRendered{surface, TTextRuns(), false});
+    Cache.emplace_front(key, TRendered{surface, TTextRuns(), TTextRuns::TArithmetic::None});
     CacheIndex[key] = Cache.begin();
     if (Cache.size() > CacheLimit) {
         CacheIndex.erase(Cache.back().first);
@@ -207,15 +230,17 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (!Target || text.empty()) return;
     TRendered* rendered = Rendered(Font, text);
     if (!rendered) return;
+    if (Drawn) Drawn->Note({x, y, rendered->Surface->w, rendered->Surface->h});
     if (!SDL_MUSTLOCK(Target)) {
         auto serves = RunsServe.find(Target->format->format);
         if (serves == RunsServe.end())
-            serves = RunsServe.emplace(Target->format->format, TTextRuns::BlendsAsSdl(*Target->format)).first;
-        if (serves->second && !rendered->RunsMade) {
-            rendered->Runs = TTextRuns(*rendered->Surface);
-            rendered->RunsMade = true;
+            serves = RunsServe.emplace(Target->format->format, TTextRuns::SdlArithmetic(*Target->format)).first;
+        const TTextRuns::TArithmetic arithmetic = serves->second;
+        if (arithmetic != TTextRuns::TArithmetic::None && rendered->RunsFor != arithmetic) {
+            rendered->Runs = TTextRuns(*rendered->Surface, arithmetic);
+            rendered->RunsFor = arithmetic;
         }
-        if (serves->second && rendered->Runs.Usable()) {
+        if (arithmetic != TTextRuns::TArithmetic::None && rendered->Runs.Usable()) {
             rendered->Runs.Blend(*Target, x, y);
             return;
         }

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/DrawnAreas.h"
+
 typedef struct _TTF_Font TTF_Font;
 
 namespace velkaron {
@@ -53,17 +55,22 @@ struct TTextRecord {
 // Most of a text box is transparent, and SDL's blitter goes through every pixel of it.
 class TTextRuns {
 public:
+    // SDL's arithmetic for such a blend: its MMX blitter's (each side's share apart, shifted), or its
+    // plain C one (the difference scaled), where there is no MMX, as in the browser.
+    enum class TArithmetic { None, Shares, Difference };
+
     TTextRuns() = default;
     // Nothing usable unless the surface is ARGB8888 blended as SDL_TTF makes it.
-    explicit TTextRuns(const SDL_Surface& argb);
-    bool Usable() const { return FUsable; }
+    TTextRuns(const SDL_Surface& argb, TArithmetic arithmetic);
+    bool Usable() const { return Arithmetic != TArithmetic::None; }
 
-    // Top-left corner at (x, y), clipped to the target's clip rectangle. Only for a target for which
-    // BlendsAsSdl holds.
+    // Top-left corner at (x, y), clipped to the target's clip rectangle. Only for a target whose
+    // format SdlArithmetic gave this one's arithmetic for.
     void Blend(SDL_Surface& target, int x, int y) const;
-    // Whether Blend gives what SDL_BlitSurface gives into a surface of this format: tried once on a
-    // sample of every alpha; SDL's blitter differs between machines and formats.
-    static bool BlendsAsSdl(const SDL_PixelFormat& target);
+    // Which arithmetic gives what SDL_BlitSurface gives into a surface of this format, None if neither:
+    // tried once on a sample of every alpha; SDL's blitter differs between machines and formats.
+    static TArithmetic SdlArithmetic(const SDL_PixelFormat& target);
+    static bool BlendsAsSdl(const SDL_PixelFormat& target, TArithmetic arithmetic);
 
 private:
     struct TRun {
@@ -72,8 +79,8 @@ private:
         bool Opaque;        // every pixel's alpha 255, else none
     };
     std::vector<TRun> Runs;             // row by row, left to right
-    std::vector<std::uint32_t> Pixels;  // opaque ones as they are, the others the source's part
-    bool FUsable = false;
+    std::vector<std::uint32_t> Pixels;  // opaque ones as they are, the others as Arithmetic keeps them
+    TArithmetic Arithmetic = TArithmetic::None;
 };
 
 struct TFont {
@@ -94,8 +101,15 @@ public:
     // Every text written, for the simulator's trace; empty in the game.
     std::function<void(const TTextRecord&)> OnText;
 
-    void Begin(SDL_Surface* target) { Target = target; }
-    void End() { Target = nullptr; }
+    // Text written from here on goes on `target`, and is noted in `drawn` when there is one.
+    void Begin(SDL_Surface* target, TDrawnAreas* drawn = nullptr) {
+        Target = target;
+        Drawn = drawn;
+    }
+    void End() {
+        Target = nullptr;
+        Drawn = nullptr;
+    }
     // Top-left corner of the text at (x, y); text is UTF-8.
     void TextOut(int x, int y, const std::string& text);
 
@@ -108,18 +122,19 @@ private:
         SDL_Surface* Surface = nullptr;
         // Made at the first drawing into a target they serve: never where SDL's blit is kept.
         TTextRuns Runs;
-        bool RunsMade = false;
+        TTextRuns::TArithmetic RunsFor = TTextRuns::TArithmetic::None;  // what Runs were made for
     };
     using TEntries = std::list<std::pair<Key, TRendered>>;
     TRendered* Rendered(const TFont& font, const std::string& text);
 
     TFontProvider& Fonts;
     SDL_Surface* Target = nullptr;
+    TDrawnAreas* Drawn = nullptr;
     // Rendered strings, least recently used at the back.
     TEntries Cache;
     std::unordered_map<Key, TEntries::iterator, KeyHash> CacheIndex;
-    // BlendsAsSdl by target format, asked once each.
-    std::unordered_map<std::uint32_t, bool> RunsServe;
+    // SdlArithmetic by target format, asked once each.
+    std::unordered_map<std::uint32_t, TTextRuns::TArithmetic> RunsServe;
 };
 
 }  // namespace velkaron

@@ -10,6 +10,7 @@
 
 #include "platform/Canvas.h"
 #include "platform/Display.h"
+#include "platform/DrawnAreas.h"
 
 namespace velkaron {
 
@@ -40,6 +41,9 @@ public:
     bool ReadyToDraw();
 
     SDL_Surface* Surface() const { return Back; }
+    // Where the back surface was drawn on; whatever draws there says so, or the black clear misses it.
+    TDrawnAreas& Drawn() { return FDrawn; }
+    // Black clears only what was drawn since the last clear; the rest is black already.
     void ClearSurface(std::uint32_t pixel);
     TCanvas& SurfaceCanvas();
     void ReleaseCanvas();
@@ -51,6 +55,7 @@ private:
     IDisplayBackend& Backend;
     TCanvas Canvas;
     SDL_Surface* Back = nullptr;
+    TDrawnAreas FDrawn;
     bool FInitialized = false;
     bool Switching = false;
 };

@@ -33,8 +33,10 @@ public:
     // added to `written`. Source pixels are picked as SDL's own stretch picks them, so the look
     // does not change with the path. With onlyChanges, only the tiles that differ from the picture
     // drawn last time (a copy is kept) are drawn: the caller vouches that the output still shows it.
+    // Where the caller knows the picture's areas that may have changed since (`changed`), only their
+    // tiles are drawn, with no comparing.
     void Draw(const SDL_Surface& picture, SDL_Surface& output, const SDL_Rect& target, bool onlyChanges,
-              std::vector<SDL_Rect>& written) {
+              std::vector<SDL_Rect>& written, const std::vector<SDL_Rect>* changed = nullptr) {
         if (target.w <= 0 || target.h <= 0 || picture.w <= 0 || picture.h <= 0) return;
         const bool same = Prepare(picture, output, target);
         if (!onlyChanges) {
@@ -43,13 +45,21 @@ public:
             Kept = false;
             return;
         }
-        if (!same || !Kept) {
+        if (!same || (!Kept && !changed)) {
             DrawArea(picture, output, target, 0, 0, picture.w, picture.h);
             written.push_back(target);
-            Keep(picture, 0, picture.h);
+            if (changed)
+                Kept = false;
+            else
+                Keep(picture, 0, picture.h);
             return;
         }
-        FindChanges(picture);
+        if (changed) {
+            MarkChanged(*changed);
+            Kept = false;  // the copy is not kept up to date
+        } else {
+            FindChanges(picture);
+        }
         Areas.clear();
         Open.clear();
         for (int tileY = 0; tileY < TilesY; ++tileY) {
@@ -87,7 +97,7 @@ public:
             const int oy1 = RowStart[static_cast<std::size_t>(area.y + area.h)];
             written.push_back({target.x + ox0, target.y + oy0, ox1 - ox0, oy1 - oy0});
         }
-        for (int tileY = 0; tileY < TilesY; ++tileY) {
+        for (int tileY = 0; Kept && tileY < TilesY; ++tileY) {
             const auto first = Dirty.begin() + static_cast<std::ptrdiff_t>(tileY) * TilesX;
             if (std::find(first, first + TilesX, 1) != first + TilesX)
                 Keep(picture, tileY * TileHeight, std::min((tileY + 1) * TileHeight, picture.h));
@@ -189,6 +199,18 @@ private:
         for (int row = fromRow; row < toRow; ++row)
             std::memcpy(Previous.data() + static_cast<std::size_t>(row) * bytes, PictureRow(picture, row), bytes);
         Kept = Kept || (fromRow == 0 && toRow == PictureH);
+    }
+
+    void MarkChanged(const std::vector<SDL_Rect>& areas) {
+        std::fill(Dirty.begin(), Dirty.end(), 0);
+        for (const SDL_Rect& area : areas) {
+            const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
+            const int x1 = std::min(area.x + area.w, PictureW), y1 = std::min(area.y + area.h, PictureH);
+            if (x0 >= x1 || y0 >= y1) continue;
+            for (int tileY = y0 / TileHeight; tileY <= (y1 - 1) / TileHeight; ++tileY)
+                std::fill_n(Dirty.begin() + static_cast<std::ptrdiff_t>(tileY) * TilesX + x0 / TileWidth,
+                            (x1 - 1) / TileWidth - x0 / TileWidth + 1, std::uint8_t{1});
+        }
     }
 
     void FindChanges(const SDL_Surface& picture) {

@@ -37,9 +37,9 @@ SDL_Surface* TSdlDisplay::CreateSurface(const TSurfaceFormat& format) {
     return IDisplayBackend::CreateSurface(format);
 }
 
-void TSdlDisplay::Present(SDL_Surface* backSurface) {
+void TSdlDisplay::Present(SDL_Surface* backSurface, TDrawnAreas& drawn) {
     if (!Started) return;
-    Screen.SetPicture(backSurface);
+    Screen.SetPicture(backSurface, drawn);
     Screen.Render();
 }
 
