@@ -386,7 +386,7 @@ TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
             try {
                 for (;;) {
                     SaveHiScoreFile(tables[(n + 1) % 2], dir.Path());
-                    *saves = ++n;
+                    __atomic_store_n(saves, ++n, __ATOMIC_RELEASE);
                 }
             } catch (...) {
                 _exit(2);
@@ -396,6 +396,13 @@ TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
         char go = 0;
         ASSERT_EQ(read(ready[0], &go, 1), 1);
         close(ready[0]);
+        // Every other kill waits for a save to finish first, so that the file changes however slow
+        // saving is on a busy machine; then the kill comes at a moment of chance.
+        if (kill % 2 == 1) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (__atomic_load_n(saves, __ATOMIC_ACQUIRE) == start && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
         ASSERT_EQ(::kill(child, SIGKILL), 0);
         int status = 0;
