@@ -62,8 +62,10 @@ TEST(DrawnAreas, RectanglesCoverExactlyTheBlocksDrawnOn) {
         for (int y = 0; y < c.Height; ++y)
             for (int x = 0; x < c.Width; ++x)
                 for (const SDL_Rect& n : c.Notes) {
-                    const int left = std::max({n.x, x / B * B, 0}), right = std::min({n.x + n.w, x / B * B + B, c.Width});
-                    const int top = std::max({n.y, y / B * B, 0}), bottom = std::min({n.y + n.h, y / B * B + B, c.Height});
+                    const int left = std::max({n.x, x / B * B, 0}),
+                              right = std::min({n.x + n.w, x / B * B + B, c.Width});
+                    const int top = std::max({n.y, y / B * B, 0}),
+                              bottom = std::min({n.y + n.h, y / B * B + B, c.Height});
                     if (left < right && top < bottom) expected[static_cast<std::size_t>(y) * c.Width + x] = 1;
                 }
         std::string fault;

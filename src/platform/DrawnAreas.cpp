@@ -78,7 +78,8 @@ const std::vector<SDL_Rect>& TDrawnAreas::Take(TBits& bits) {
             }
             column += std::countr_zero(word);
             int end = column;
-            while (end < Columns && (words[end / 64] >> (end % 64) & 1)) ++end;
+            while (end < Columns && (words[end / 64] >> (end % 64) & 1))
+                ++end;
             const int x = column * Block;
             const SDL_Rect run{x, top, std::min(end * Block, FWidth) - x, height};
             column = end;
@@ -97,8 +98,9 @@ const std::vector<SDL_Rect>& TDrawnAreas::Take(TBits& bits) {
         std::fill(words, words + Words, 0);
         // Areas that did not grow this row are closed; move the grown ones and this row's new ones
         // to the end so the next row only looks at those.
-        const auto grown = std::stable_partition(Areas.begin() + static_cast<std::ptrdiff_t>(open), Areas.end(),
-                                                 [top, height](const SDL_Rect& a) { return a.y + a.h != top + height; });
+        const auto grown =
+            std::stable_partition(Areas.begin() + static_cast<std::ptrdiff_t>(open), Areas.end(),
+                                  [top, height](const SDL_Rect& a) { return a.y + a.h != top + height; });
         open = static_cast<std::size_t>(grown - Areas.begin());
     }
     return Areas;

@@ -34,7 +34,7 @@ public:
     // does not change with the path. With onlyChanges, only the tiles that differ from the picture
     // drawn last time (a copy is kept) are drawn: the caller vouches that the output still shows it.
     // Where the caller knows the picture's areas that may have changed since (`changed`), only their
-    // tiles are drawn, with no comparing.
+    // tiles are compared.
     void Draw(const SDL_Surface& picture, SDL_Surface& output, const SDL_Rect& target, bool onlyChanges,
               std::vector<SDL_Rect>& written, const std::vector<SDL_Rect>* changed = nullptr) {
         if (target.w <= 0 || target.h <= 0 || picture.w <= 0 || picture.h <= 0) return;
@@ -45,21 +45,13 @@ public:
             Kept = false;
             return;
         }
-        if (!same || (!Kept && !changed)) {
+        if (!same || !Kept) {
             DrawArea(picture, output, target, 0, 0, picture.w, picture.h);
             written.push_back(target);
-            if (changed)
-                Kept = false;
-            else
-                Keep(picture, 0, picture.h);
+            Keep(picture, 0, picture.h);
             return;
         }
-        if (changed) {
-            MarkChanged(*changed);
-            Kept = false;  // the copy is not kept up to date
-        } else {
-            FindChanges(picture);
-        }
+        FindChanges(picture, changed);
         Areas.clear();
         Open.clear();
         for (int tileY = 0; tileY < TilesY; ++tileY) {
@@ -97,7 +89,7 @@ public:
             const int oy1 = RowStart[static_cast<std::size_t>(area.y + area.h)];
             written.push_back({target.x + ox0, target.y + oy0, ox1 - ox0, oy1 - oy0});
         }
-        for (int tileY = 0; Kept && tileY < TilesY; ++tileY) {
+        for (int tileY = 0; tileY < TilesY; ++tileY) {
             const auto first = Dirty.begin() + static_cast<std::ptrdiff_t>(tileY) * TilesX;
             if (std::find(first, first + TilesX, 1) != first + TilesX)
                 Keep(picture, tileY * TileHeight, std::min((tileY + 1) * TileHeight, picture.h));
@@ -201,32 +193,38 @@ private:
         Kept = Kept || (fromRow == 0 && toRow == PictureH);
     }
 
-    void MarkChanged(const std::vector<SDL_Rect>& areas) {
+    // The tiles that differ from the kept picture; only those that meet `candidates` when given.
+    void FindChanges(const SDL_Surface& picture, const std::vector<SDL_Rect>* candidates) {
         std::fill(Dirty.begin(), Dirty.end(), 0);
-        for (const SDL_Rect& area : areas) {
+        if (!candidates) {
+            FindChanges(picture, 0, 0, PictureW, PictureH);
+            return;
+        }
+        for (const SDL_Rect& area : *candidates) {
             const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
             const int x1 = std::min(area.x + area.w, PictureW), y1 = std::min(area.y + area.h, PictureH);
-            if (x0 >= x1 || y0 >= y1) continue;
-            for (int tileY = y0 / TileHeight; tileY <= (y1 - 1) / TileHeight; ++tileY)
-                std::fill_n(Dirty.begin() + static_cast<std::ptrdiff_t>(tileY) * TilesX + x0 / TileWidth,
-                            (x1 - 1) / TileWidth - x0 / TileWidth + 1, std::uint8_t{1});
+            if (x0 < x1 && y0 < y1)
+                FindChanges(picture, x0 / TileWidth * TileWidth, y0,
+                            std::min((x1 - 1) / TileWidth * TileWidth + TileWidth, PictureW), y1);
         }
     }
 
-    void FindChanges(const SDL_Surface& picture) {
-        std::fill(Dirty.begin(), Dirty.end(), 0);
-        const std::size_t rowBytes = static_cast<std::size_t>(PictureW) * BytesPerPixel;
+    // Within columns x0..x1 (on tile edges) and rows y0..y1.
+    void FindChanges(const SDL_Surface& picture, int x0, int y0, int x1, int y1) {
         const std::size_t tileBytes = static_cast<std::size_t>(TileWidth) * BytesPerPixel;
-        for (int row = 0; row < PictureH; ++row) {
-            const std::uint8_t* now = PictureRow(picture, row);
-            const std::uint8_t* before = PreviousRow(row);
-            if (std::memcmp(now, before, rowBytes) == 0) continue;
-            std::uint8_t* dirty =
-                Dirty.data() + static_cast<std::size_t>(row / TileHeight) * static_cast<std::size_t>(TilesX);
-            for (int tile = 0; tile < TilesX; ++tile) {
+        const std::size_t from = static_cast<std::size_t>(x0) * BytesPerPixel;
+        const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * BytesPerPixel;
+        for (int row = y0; row < y1; ++row) {
+            const std::uint8_t* now = PictureRow(picture, row) + from;
+            const std::uint8_t* before = PreviousRow(row) + from;
+            if (std::memcmp(now, before, bytes) == 0) continue;
+            std::uint8_t* dirty = Dirty.data() +
+                                  static_cast<std::size_t>(row / TileHeight) * static_cast<std::size_t>(TilesX) +
+                                  x0 / TileWidth;
+            for (int tile = 0; tile < (x1 - x0 + TileWidth - 1) / TileWidth; ++tile) {
                 if (dirty[tile]) continue;  // already known from a row above
                 const std::size_t at = static_cast<std::size_t>(tile) * tileBytes;
-                dirty[tile] = std::memcmp(now + at, before + at, std::min(tileBytes, rowBytes - at)) != 0;
+                dirty[tile] = std::memcmp(now + at, before + at, std::min(tileBytes, bytes - at)) != 0;
             }
         }
     }

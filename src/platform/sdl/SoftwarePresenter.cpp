@@ -51,8 +51,7 @@ bool RedBlueSwapped(std::uint32_t a, std::uint32_t b) {
 // Red and blue swapped in two pixels, the padding byte set to 0xFF, which the browser's canvas reads
 // as opaque.
 std::uint64_t SwapRedBlue(std::uint64_t pair) {
-    constexpr std::uint64_t Green = 0x0000FF000000FF00ULL, Low = 0x000000FF000000FFULL,
-                            Opaque = 0xFF000000FF000000ULL;
+    constexpr std::uint64_t Green = 0x0000FF000000FF00ULL, Low = 0x000000FF000000FFULL, Opaque = 0xFF000000FF000000ULL;
     return (pair & Green) | (pair >> 16 & Low) | (pair & Low) << 16 | Opaque;
 }
 
@@ -199,7 +198,8 @@ void TSoftwarePresenter::DrawPicture(SDL_Surface* surface, const SDL_Rect& targe
     if (Empty(shown)) return;
     if (TPictureScaler::Handles(view.format->format, surface->format->format)) {
         Written.clear();
-        Scaler.Draw(view, *surface, shown, onlyChanges, Written, onlyChanges && ChangesKnown ? &PictureChanges : nullptr);
+        Scaler.Draw(view, *surface, shown, onlyChanges, Written,
+                    onlyChanges && ChangesKnown ? &PictureChanges : nullptr);
         if (written) written->insert(written->end(), Written.begin(), Written.end());
         return;
     }
@@ -212,8 +212,8 @@ void TSoftwarePresenter::DrawPicture(SDL_Surface* surface, const SDL_Rect& targe
         }
         for (const SDL_Rect& area : PictureChanges) {
             SDL_Surface part = view;
-            part.pixels = static_cast<std::uint8_t*>(view.pixels) + static_cast<std::ptrdiff_t>(area.y) * view.pitch +
-                          area.x * 4;
+            part.pixels =
+                static_cast<std::uint8_t*>(view.pixels) + static_cast<std::ptrdiff_t>(area.y) * view.pitch + area.x * 4;
             part.w = area.w;
             part.h = area.h;
             CopySwapped(part, *surface, shown.x + area.x, shown.y + area.y);
