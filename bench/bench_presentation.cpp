@@ -109,10 +109,7 @@ void BM_PresentWindow(benchmark::State& state) {
                 SDL_BlitSurface(back, nullptr, own.get(), nullptr);
                 picture = own.get();
             }
-            // All of it changed, as when the picture is not the one the game drew into.
-            TDrawnAreas all;
-            all.Reset(picture->w, picture->h);
-            samples.Time(state, [&] { game.Sdl->Display.Present(picture, all); });
+            samples.Time(state, [&] { game.Sdl->Display.Present(picture); });
         }
         ReportFrameFigures(state, samples, 0);
     }

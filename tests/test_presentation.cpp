@@ -136,58 +136,53 @@ TEST(PictureScaler, BetweenFramesOnlyTheChangedTilesAreDrawnAndSent) {
         {SDL_PIXELFORMAT_RGB565, 640, 480, 1920, 1080},  // full screen: the last picture kept
         {SDL_PIXELFORMAT_RGB565, 640, 480, 1024, 768},
     };
-    // Found by comparing every tile, or only those in areas the caller says may have changed.
-    for (const bool told : {false, true})
-        for (const Case& c : cases) {
-            const SDL_Rect target = c.OutH - c.PictureH == 20 ? SDL_Rect{0, 20, c.PictureW, c.PictureH}
-                                                              : PictureRect(c.PictureW, c.PictureH, c.OutW, c.OutH);
-            TSurface first = NoisePicture(c.PictureW, c.PictureH, c.Format, 1);
-            TSurface second = NoisePicture(c.PictureW, c.PictureH, c.Format, 1);
-            // A few stars moved: single pixels here and there, one at each edge.
-            std::mt19937 random(5);
-            std::vector<SDL_Point> moved{{0, 0}, {c.PictureW - 1, c.PictureH - 1}};
-            for (int i = 0; i < 40; ++i)
-                moved.push_back({static_cast<int>(random() % c.PictureW), static_cast<int>(random() % c.PictureH)});
-            for (const SDL_Point& p : moved)
-                static_cast<std::uint8_t*>(second->pixels)[static_cast<std::ptrdiff_t>(p.y) * second->pitch +
-                                                           p.x * second->format->BytesPerPixel] ^= 0x5A;
+    for (const Case& c : cases) {
+        const SDL_Rect target = c.OutH - c.PictureH == 20 ? SDL_Rect{0, 20, c.PictureW, c.PictureH}
+                                                          : PictureRect(c.PictureW, c.PictureH, c.OutW, c.OutH);
+        TSurface first = NoisePicture(c.PictureW, c.PictureH, c.Format, 1);
+        TSurface second = NoisePicture(c.PictureW, c.PictureH, c.Format, 1);
+        // A few stars moved: single pixels here and there, one at each edge.
+        std::mt19937 random(5);
+        std::vector<SDL_Point> moved{{0, 0}, {c.PictureW - 1, c.PictureH - 1}};
+        for (int i = 0; i < 40; ++i)
+            moved.push_back({static_cast<int>(random() % c.PictureW), static_cast<int>(random() % c.PictureH)});
+        for (const SDL_Point& p : moved)
+            static_cast<std::uint8_t*>(second->pixels)[static_cast<std::ptrdiff_t>(p.y) * second->pitch +
+                                                       p.x * second->format->BytesPerPixel] ^= 0x5A;
 
-            TSurface ours = MakeSurface(c.OutW, c.OutH, SDL_PIXELFORMAT_XRGB8888);
-            SDL_FillRect(ours.get(), nullptr, 0x00123456);
-            TPictureScaler scaler;
-            std::vector<SDL_Rect> written;
-            scaler.Draw(*first, *ours, target, true, written);  // nothing to compare with yet: all of it
-            ASSERT_EQ(written.size(), 1u);
-            TSurface before = MakeSurface(c.OutW, c.OutH, SDL_PIXELFORMAT_XRGB8888);
-            SDL_BlitSurface(ours.get(), nullptr, before.get(), nullptr);
-            written.clear();
-            std::vector<SDL_Rect> mayHaveChanged;
-            for (const SDL_Point& p : moved)
-                mayHaveChanged.push_back({p.x - 5, p.y - 3, 11, 7});
-            scaler.Draw(*second, *ours, target, true, written, told ? &mayHaveChanged : nullptr);
+        TSurface ours = MakeSurface(c.OutW, c.OutH, SDL_PIXELFORMAT_XRGB8888);
+        SDL_FillRect(ours.get(), nullptr, 0x00123456);
+        TPictureScaler scaler;
+        std::vector<SDL_Rect> written;
+        scaler.Draw(*first, *ours, target, true, written);  // nothing to compare with yet: all of it
+        ASSERT_EQ(written.size(), 1u);
+        TSurface before = MakeSurface(c.OutW, c.OutH, SDL_PIXELFORMAT_XRGB8888);
+        SDL_BlitSurface(ours.get(), nullptr, before.get(), nullptr);
+        written.clear();
+        scaler.Draw(*second, *ours, target, true, written);
 
-            TSurface whole = MakeSurface(c.OutW, c.OutH, SDL_PIXELFORMAT_XRGB8888);
-            SDL_FillRect(whole.get(), nullptr, 0x00123456);
-            TPictureScaler().Draw(*second, *whole, target);
-            long area = 0;
-            for (const SDL_Rect& r : written)
-                area += static_cast<long>(r.w) * r.h;
-            int wrong = 0, unsent = 0;
-            for (int y = 0; y < c.OutH; ++y)
-                for (int x = 0; x < c.OutW; ++x) {
-                    wrong += PixelAt(*ours, x, y) != PixelAt(*whole, x, y);
-                    if (PixelAt(*before, x, y) == PixelAt(*ours, x, y)) continue;
-                    const SDL_Point p{x, y};
-                    bool sent = false;
-                    for (const SDL_Rect& r : written)
-                        sent = sent || SDL_PointInRect(&p, &r);
-                    unsent += !sent;
-                }
-            const std::string what = std::to_string(c.OutW) + "x" + std::to_string(c.OutH) + (told ? ", told" : "");
-            EXPECT_EQ(wrong, 0) << what;
-            EXPECT_EQ(unsent, 0) << what;
-            EXPECT_LT(area, static_cast<long>(target.w) * target.h / 2) << what;  // tiles, not the picture
-        }
+        TSurface whole = MakeSurface(c.OutW, c.OutH, SDL_PIXELFORMAT_XRGB8888);
+        SDL_FillRect(whole.get(), nullptr, 0x00123456);
+        TPictureScaler().Draw(*second, *whole, target);
+        long area = 0;
+        for (const SDL_Rect& r : written)
+            area += static_cast<long>(r.w) * r.h;
+        int wrong = 0, unsent = 0;
+        for (int y = 0; y < c.OutH; ++y)
+            for (int x = 0; x < c.OutW; ++x) {
+                wrong += PixelAt(*ours, x, y) != PixelAt(*whole, x, y);
+                if (PixelAt(*before, x, y) == PixelAt(*ours, x, y)) continue;
+                const SDL_Point p{x, y};
+                bool sent = false;
+                for (const SDL_Rect& r : written)
+                    sent = sent || SDL_PointInRect(&p, &r);
+                unsent += !sent;
+            }
+        const std::string what = std::to_string(c.OutW) + "x" + std::to_string(c.OutH);
+        EXPECT_EQ(wrong, 0) << what;
+        EXPECT_EQ(unsent, 0) << what;
+        EXPECT_LT(area, static_cast<long>(target.w) * target.h / 2) << what;  // tiles, not the picture
+    }
 }
 
 TEST(RendererChoice, TheMachineDecidesUnlessSdlRenderDriverDoes) {

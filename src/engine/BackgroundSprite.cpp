@@ -80,7 +80,7 @@ void TBackgroundSprite::Draw(SDL_Surface* surface) {
         int column = IndexInMap(firstColumn, FMapColumns);
         for (int left = left0; left < surface->w; left += w) {
             const int value = cells[column];
-            if (value >= 0 && value < patterns) ImageItem->Draw(surface, left, top, value, Engine.Drawn());
+            if (value >= 0 && value < patterns) ImageItem->Draw(surface, left, top, value);
             if (++column == FMapColumns) column = 0;
         }
         if (++row == FMapRows) row = 0;

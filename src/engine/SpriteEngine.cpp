@@ -66,7 +66,7 @@ void TImageSprite::Draw(SDL_Surface* surface) {
     const int pattern = Trunc(FramePos);
     const TRect r = BoundsRect();
     ImageItem->Draw(surface, r.Left + (Width - ImageItem->GetPatternWidth()) / 2,
-                    r.Top + (Height - ImageItem->GetPatternHeight()) / 2, pattern, Engine.Drawn());
+                    r.Top + (Height - ImageItem->GetPatternHeight()) / 2, pattern);
 }
 
 void TImageSprite::Advance(int moveCount) {
@@ -165,15 +165,13 @@ void TSpriteEngine::DrawAll() {
     }
 }
 
-void TSpriteEngine::Initialize(SDL_Surface* surface, TDrawnAreas* drawn) {
+void TSpriteEngine::Initialize(SDL_Surface* surface) {
     Surface = surface;
-    FDrawn = drawn;
     FSurfaceRect = surface ? TRect{0, 0, surface->w, surface->h} : TRect{};
 }
 
 void TSpriteEngine::Finalize() {
     Surface = nullptr;
-    FDrawn = nullptr;
     FSurfaceRect = {};
 }
 

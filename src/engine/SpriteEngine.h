@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/GameHost.h"
-#include "platform/DrawnAreas.h"
 
 namespace velkaron {
 
@@ -183,13 +182,11 @@ public:
     void PurgeDead();
     void DrawAll();
 
-    // The surface rectangle is taken when the display starts and dropped when it stops; what the
-    // actors draw is noted in `drawn` when there is one.
-    void Initialize(SDL_Surface* surface, TDrawnAreas* drawn = nullptr);
+    // The surface rectangle is taken when the display starts and dropped when it stops.
+    void Initialize(SDL_Surface* surface);
     void Finalize();
     bool Initialized() const { return Surface != nullptr; }
     TRect SurfaceRect() const { return FSurfaceRect; }
-    TDrawnAreas* Drawn() const { return FDrawn; }
 
     int Count() const { return static_cast<int>(List.size()); }
     TSprite& Items(int i) const { return *List[static_cast<std::size_t>(i)]; }
@@ -218,7 +215,6 @@ private:
     std::vector<TSprite*> FDrawList;
     std::vector<TSprite*> FDeadList;
     SDL_Surface* Surface = nullptr;
-    TDrawnAreas* FDrawn = nullptr;
     TRect FSurfaceRect;
 };
 

@@ -230,7 +230,6 @@ void TCanvas::TextOut(int x, int y, const std::string& text) {
     if (!Target || text.empty()) return;
     TRendered* rendered = Rendered(Font, text);
     if (!rendered) return;
-    if (Drawn) Drawn->Note({x, y, rendered->Surface->w, rendered->Surface->h});
     if (!SDL_MUSTLOCK(Target)) {
         auto serves = RunsServe.find(Target->format->format);
         if (serves == RunsServe.end())

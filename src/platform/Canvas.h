@@ -12,8 +12,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/DrawnAreas.h"
-
 typedef struct _TTF_Font TTF_Font;
 
 namespace velkaron {
@@ -101,15 +99,8 @@ public:
     // Every text written, for the simulator's trace; empty in the game.
     std::function<void(const TTextRecord&)> OnText;
 
-    // Text written from here on goes on `target`, and is noted in `drawn` when there is one.
-    void Begin(SDL_Surface* target, TDrawnAreas* drawn = nullptr) {
-        Target = target;
-        Drawn = drawn;
-    }
-    void End() {
-        Target = nullptr;
-        Drawn = nullptr;
-    }
+    void Begin(SDL_Surface* target) { Target = target; }
+    void End() { Target = nullptr; }
     // Top-left corner of the text at (x, y); text is UTF-8.
     void TextOut(int x, int y, const std::string& text);
 
@@ -129,7 +120,6 @@ private:
 
     TFontProvider& Fonts;
     SDL_Surface* Target = nullptr;
-    TDrawnAreas* Drawn = nullptr;
     // Rendered strings, least recently used at the back.
     TEntries Cache;
     std::unordered_map<Key, TEntries::iterator, KeyHash> CacheIndex;

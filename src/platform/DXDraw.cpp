@@ -28,7 +28,6 @@ void TDXDraw::InitializeDisplay() {
         if (!surface) throw std::runtime_error(std::string("Cannot create the drawing surface: ") + SDL_GetError());
         if (Back) SDL_FreeSurface(Back);
         Back = surface;
-        FDrawn.Reset(Back->w, Back->h);
     } catch (...) {
         Switching = false;
         Backend.Stop();
@@ -54,33 +53,27 @@ bool TDXDraw::ReadyToDraw() {
 
 void TDXDraw::ClearSurface(std::uint32_t pixel) {
     if (!Back) return;
+    // SDL's fill stores past the caches, so the frame drawn next reads the surface back from memory;
+    // a plain fill leaves it in the cache. Black is every frame's clear.
     const SDL_Rect& clip = Back->clip_rect;
-    const bool whole = clip.x == 0 && clip.y == 0 && clip.w == Back->w && clip.h == Back->h;
-    if (FDrawn.Width() != Back->w || FDrawn.Height() != Back->h) FDrawn.Reset(Back->w, Back->h);
-    if (pixel != 0 || SDL_MUSTLOCK(Back) || !whole) {
+    if (pixel != 0 || SDL_MUSTLOCK(Back) || clip.w <= 0 || clip.h <= 0) {
         SDL_FillRect(Back, nullptr, pixel);
-        FDrawn.NoteAll();
-        if (pixel == 0 && whole) FDrawn.TakeDrawn();
         return;
     }
-    // A plain fill rather than SDL's, which stores past the caches: the frame drawn next would read
-    // the surface back from memory.
     const int bytesPerPixel = Back->format->BytesPerPixel;
-    for (const SDL_Rect& area : FDrawn.TakeDrawn()) {
-        auto* first = static_cast<std::uint8_t*>(Back->pixels) + static_cast<std::ptrdiff_t>(area.y) * Back->pitch +
-                      area.x * bytesPerPixel;
-        const std::size_t rowBytes = static_cast<std::size_t>(area.w) * static_cast<std::size_t>(bytesPerPixel);
-        if (rowBytes == static_cast<std::size_t>(Back->pitch)) {
-            std::memset(first, 0, rowBytes * static_cast<std::size_t>(area.h));
-            continue;
-        }
-        for (int row = 0; row < area.h; ++row)
-            std::memset(first + static_cast<std::ptrdiff_t>(row) * Back->pitch, 0, rowBytes);
+    auto* first = static_cast<std::uint8_t*>(Back->pixels) + static_cast<std::ptrdiff_t>(clip.y) * Back->pitch +
+                  clip.x * bytesPerPixel;
+    const std::size_t rowBytes = static_cast<std::size_t>(clip.w) * static_cast<std::size_t>(bytesPerPixel);
+    if (rowBytes == static_cast<std::size_t>(Back->pitch)) {
+        std::memset(first, 0, rowBytes * static_cast<std::size_t>(clip.h));
+        return;
     }
+    for (int row = 0; row < clip.h; ++row)
+        std::memset(first + static_cast<std::ptrdiff_t>(row) * Back->pitch, 0, rowBytes);
 }
 
 TCanvas& TDXDraw::SurfaceCanvas() {
-    Canvas.Begin(Back, &FDrawn);
+    Canvas.Begin(Back);
     return Canvas;
 }
 
@@ -89,7 +82,7 @@ void TDXDraw::ReleaseCanvas() {
 }
 
 void TDXDraw::PresentFrame() {
-    if (ReadyToDraw()) Backend.Present(Back, FDrawn);
+    if (ReadyToDraw()) Backend.Present(Back);
 }
 
 }  // namespace velkaron

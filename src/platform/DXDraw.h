@@ -10,7 +10,6 @@
 
 #include "platform/Canvas.h"
 #include "platform/Display.h"
-#include "platform/DrawnAreas.h"
 
 namespace velkaron {
 
@@ -41,9 +40,6 @@ public:
     bool ReadyToDraw();
 
     SDL_Surface* Surface() const { return Back; }
-    // Where the back surface was drawn on; whatever draws there says so, or the black clear misses it.
-    TDrawnAreas& Drawn() { return FDrawn; }
-    // Black clears only what was drawn since the last clear; the rest is black already.
     void ClearSurface(std::uint32_t pixel);
     TCanvas& SurfaceCanvas();
     void ReleaseCanvas();
@@ -55,7 +51,6 @@ private:
     IDisplayBackend& Backend;
     TCanvas Canvas;
     SDL_Surface* Back = nullptr;
-    TDrawnAreas FDrawn;
     bool FInitialized = false;
     bool Switching = false;
 };

@@ -5,8 +5,6 @@
 
 #include <cstdint>
 
-#include "platform/DrawnAreas.h"
-
 namespace velkaron {
 
 // The playfield: the window's client area and the drawing surface in a window.
@@ -33,9 +31,7 @@ public:
     virtual void Stop() = 0;
     // False while the output cannot take a frame (for example the window is being torn down).
     virtual bool Ready() = 0;
-    // The frame drawn; `drawn` tells what changed since the last one shown, and takes what an
-    // output draws over the back surface itself.
-    virtual void Present(SDL_Surface* backSurface, TDrawnAreas& drawn) = 0;
+    virtual void Present(SDL_Surface* backSurface) = 0;
     // The back surface of a started display, of the format Start returned. A window may lend its
     // own pixels, so that a frame drawn there goes to the screen without a copy.
     virtual SDL_Surface* CreateSurface(const TSurfaceFormat& format) {

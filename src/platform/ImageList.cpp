@@ -97,12 +97,11 @@ SDL_Rect TPictureCollectionItem::GetPatternRect(int pattern) const {
     return {(pattern % columns) * pw, (pattern / columns) * ph, pw, ph};
 }
 
-void TPictureCollectionItem::Draw(SDL_Surface* dest, int x, int y, int pattern, TDrawnAreas* drawn) const {
+void TPictureCollectionItem::Draw(SDL_Surface* dest, int x, int y, int pattern) const {
     if (!dest || pattern < 0 || static_cast<std::size_t>(pattern) >= Drawables.size()) return;
     SDL_Surface* source = Drawables[static_cast<std::size_t>(pattern)];
     SDL_Rect target{x, y, source->w, source->h};
     // The blitter clips at every edge of the destination.
-    if (drawn) drawn->Note(target);
     SDL_BlitSurface(source, nullptr, dest, &target);
 }
 

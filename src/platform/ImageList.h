@@ -34,7 +34,7 @@ public:
     SDL_Rect GetPatternRect(int pattern) const;
 
     // Nothing when there is no drawable copy or the pattern is out of range; clipped at the edges.
-    void Draw(SDL_Surface* dest, int x, int y, int pattern, TDrawnAreas* drawn = nullptr) const;
+    void Draw(SDL_Surface* dest, int x, int y, int pattern) const;
 
     // The drawable copy in the destination's format, black as the colour key.
     void Restore(const SDL_PixelFormat* format);

@@ -22,7 +22,7 @@ TMainForm::TMainForm(TApplication& application, const TPlatform& platform)
     DXTimer.OnTimer = [this](int lagCount) { Tick(lagCount); };
     DXDraw.OnInitialize = [this] {
         ImageList.Restore(DXDraw.Surface());
-        DXSpriteEngine.Initialize(DXDraw.Surface(), &DXDraw.Drawn());
+        DXSpriteEngine.Initialize(DXDraw.Surface());
         DXDrawInitialize();
     };
     DXDraw.OnFinalize = [this] {

@@ -45,7 +45,7 @@ public:
     TSurfaceFormat Start(bool fullScreen) override;
     void Stop() override { Started = false; }
     bool Ready() override { return Started && Available; }
-    void Present(SDL_Surface*, TDrawnAreas&) override { ++Presented; }
+    void Present(SDL_Surface*) override { ++Presented; }
 };
 
 // Keys held and a joystick as a script sets them.

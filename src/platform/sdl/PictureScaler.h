@@ -33,10 +33,8 @@ public:
     // added to `written`. Source pixels are picked as SDL's own stretch picks them, so the look
     // does not change with the path. With onlyChanges, only the tiles that differ from the picture
     // drawn last time (a copy is kept) are drawn: the caller vouches that the output still shows it.
-    // Where the caller knows the picture's areas that may have changed since (`changed`), only their
-    // tiles are compared.
     void Draw(const SDL_Surface& picture, SDL_Surface& output, const SDL_Rect& target, bool onlyChanges,
-              std::vector<SDL_Rect>& written, const std::vector<SDL_Rect>* changed = nullptr) {
+              std::vector<SDL_Rect>& written) {
         if (target.w <= 0 || target.h <= 0 || picture.w <= 0 || picture.h <= 0) return;
         const bool same = Prepare(picture, output, target);
         if (!onlyChanges) {
@@ -51,7 +49,7 @@ public:
             Keep(picture, 0, picture.h);
             return;
         }
-        FindChanges(picture, changed);
+        FindChanges(picture);
         Areas.clear();
         Open.clear();
         for (int tileY = 0; tileY < TilesY; ++tileY) {
@@ -193,38 +191,20 @@ private:
         Kept = Kept || (fromRow == 0 && toRow == PictureH);
     }
 
-    // The tiles that differ from the kept picture; only those that meet `candidates` when given.
-    void FindChanges(const SDL_Surface& picture, const std::vector<SDL_Rect>* candidates) {
+    void FindChanges(const SDL_Surface& picture) {
         std::fill(Dirty.begin(), Dirty.end(), 0);
-        if (!candidates) {
-            FindChanges(picture, 0, 0, PictureW, PictureH);
-            return;
-        }
-        for (const SDL_Rect& area : *candidates) {
-            const int x0 = std::max(area.x, 0), y0 = std::max(area.y, 0);
-            const int x1 = std::min(area.x + area.w, PictureW), y1 = std::min(area.y + area.h, PictureH);
-            if (x0 < x1 && y0 < y1)
-                FindChanges(picture, x0 / TileWidth * TileWidth, y0,
-                            std::min((x1 - 1) / TileWidth * TileWidth + TileWidth, PictureW), y1);
-        }
-    }
-
-    // Within columns x0..x1 (on tile edges) and rows y0..y1.
-    void FindChanges(const SDL_Surface& picture, int x0, int y0, int x1, int y1) {
+        const std::size_t rowBytes = static_cast<std::size_t>(PictureW) * BytesPerPixel;
         const std::size_t tileBytes = static_cast<std::size_t>(TileWidth) * BytesPerPixel;
-        const std::size_t from = static_cast<std::size_t>(x0) * BytesPerPixel;
-        const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * BytesPerPixel;
-        for (int row = y0; row < y1; ++row) {
-            const std::uint8_t* now = PictureRow(picture, row) + from;
-            const std::uint8_t* before = PreviousRow(row) + from;
-            if (std::memcmp(now, before, bytes) == 0) continue;
-            std::uint8_t* dirty = Dirty.data() +
-                                  static_cast<std::size_t>(row / TileHeight) * static_cast<std::size_t>(TilesX) +
-                                  x0 / TileWidth;
-            for (int tile = 0; tile < (x1 - x0 + TileWidth - 1) / TileWidth; ++tile) {
+        for (int row = 0; row < PictureH; ++row) {
+            const std::uint8_t* now = PictureRow(picture, row);
+            const std::uint8_t* before = PreviousRow(row);
+            if (std::memcmp(now, before, rowBytes) == 0) continue;
+            std::uint8_t* dirty =
+                Dirty.data() + static_cast<std::size_t>(row / TileHeight) * static_cast<std::size_t>(TilesX);
+            for (int tile = 0; tile < TilesX; ++tile) {
                 if (dirty[tile]) continue;  // already known from a row above
                 const std::size_t at = static_cast<std::size_t>(tile) * tileBytes;
-                dirty[tile] = std::memcmp(now + at, before + at, std::min(tileBytes, bytes - at)) != 0;
+                dirty[tile] = std::memcmp(now + at, before + at, std::min(tileBytes, rowBytes - at)) != 0;
             }
         }
     }

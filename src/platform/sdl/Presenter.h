@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/DrawnAreas.h"
 #include "platform/sdl/Letterbox.h"
 #include "platform/sdl/RendererChoice.h"
 #include "platform/sdl/SdlMenuLayer.h"
@@ -24,9 +23,8 @@ public:
     // Black with the menu bar's strip (0xRRGGBB) until the first frame, rather than whatever the
     // display had there.
     virtual void PaintFirst(std::uint32_t barColour) = 0;
-    // The frame's picture, kept as the background of boxes that stop the frames; `drawn` says where
-    // it changed, until the Render that follows.
-    virtual void SetPicture(SDL_Surface* surface, TDrawnAreas& drawn) = 0;
+    // The frame's picture, kept as the background of boxes that stop the frames.
+    virtual void SetPicture(SDL_Surface* surface) = 0;
     // A back surface that lies over the window's own pixels, or null where there is none.
     virtual SDL_Surface* LendPlayfield(int width, int height, std::uint32_t format) = 0;
     // The lent surface is about to be freed.

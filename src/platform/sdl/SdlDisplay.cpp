@@ -37,9 +37,9 @@ SDL_Surface* TSdlDisplay::CreateSurface(const TSurfaceFormat& format) {
     return IDisplayBackend::CreateSurface(format);
 }
 
-void TSdlDisplay::Present(SDL_Surface* backSurface, TDrawnAreas& drawn) {
+void TSdlDisplay::Present(SDL_Surface* backSurface) {
     if (!Started) return;
-    Screen.SetPicture(backSurface, drawn);
+    Screen.SetPicture(backSurface);
     Screen.Render();
 }
 

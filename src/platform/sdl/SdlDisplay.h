@@ -18,7 +18,7 @@ public:
         Screen.ForgetLent();
     }
     bool Ready() override { return Started && !Pending && Screen.Shown(); }
-    void Present(SDL_Surface* backSurface, TDrawnAreas& drawn) override;
+    void Present(SDL_Surface* backSurface) override;
     SDL_Surface* CreateSurface(const TSurfaceFormat& format) override;
 
     bool Running() const { return Started; }

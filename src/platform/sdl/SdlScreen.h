@@ -47,7 +47,7 @@ public:
     bool Minimized() const { return Frame.Minimized(); }
 
     // The frame's picture, kept as the background of boxes that stop the frames.
-    void SetPicture(SDL_Surface* surface, TDrawnAreas& drawn) { Presenter->SetPicture(surface, drawn); }
+    void SetPicture(SDL_Surface* surface) { Presenter->SetPicture(surface); }
     // On the software path in a window, a back surface over the window's own pixels below the menu
     // bar, so that a frame is drawn where the display reads it. Null where it cannot be done; then
     // frames are copied.

@@ -51,7 +51,8 @@ bool RedBlueSwapped(std::uint32_t a, std::uint32_t b) {
 // Red and blue swapped in two pixels, the padding byte set to 0xFF, which the browser's canvas reads
 // as opaque.
 std::uint64_t SwapRedBlue(std::uint64_t pair) {
-    constexpr std::uint64_t Green = 0x0000FF000000FF00ULL, Low = 0x000000FF000000FFULL, Opaque = 0xFF000000FF000000ULL;
+    constexpr std::uint64_t Green = 0x0000FF000000FF00ULL, Low = 0x000000FF000000FFULL,
+                            Opaque = 0xFF000000FF000000ULL;
     return (pair & Green) | (pair >> 16 & Low) | (pair & Low) << 16 | Opaque;
 }
 
@@ -96,17 +97,15 @@ void TSoftwarePresenter::PaintFirst(std::uint32_t bar) {
     Repaint = true;
 }
 
-void TSoftwarePresenter::SetPicture(SDL_Surface* surface, TDrawnAreas& drawn) {
+void TSoftwarePresenter::SetPicture(SDL_Surface* surface) {
     if (!surface) return;
     PictureWidth = surface->w;
     PictureHeight = surface->h;
     NewPicture = surface;
-    NewDrawn = &drawn;
 }
 
 void TSoftwarePresenter::Skip() {
     NewPicture = nullptr;
-    NewDrawn = nullptr;
     Repaint = true;
 }
 
@@ -198,27 +197,14 @@ void TSoftwarePresenter::DrawPicture(SDL_Surface* surface, const SDL_Rect& targe
     if (Empty(shown)) return;
     if (TPictureScaler::Handles(view.format->format, surface->format->format)) {
         Written.clear();
-        Scaler.Draw(view, *surface, shown, onlyChanges, Written,
-                    onlyChanges && ChangesKnown ? &PictureChanges : nullptr);
+        Scaler.Draw(view, *surface, shown, onlyChanges, Written);
         if (written) written->insert(written->end(), Written.begin(), Written.end());
         return;
     }
     if (RedBlueSwapped(view.format->format, surface->format->format) && Same(shown, target) && shown.w == view.w &&
         shown.h == view.h) {
-        if (!onlyChanges || !ChangesKnown) {
-            CopySwapped(view, *surface, shown.x, shown.y);
-            if (written) written->push_back(shown);
-            return;
-        }
-        for (const SDL_Rect& area : PictureChanges) {
-            SDL_Surface part = view;
-            part.pixels =
-                static_cast<std::uint8_t*>(view.pixels) + static_cast<std::ptrdiff_t>(area.y) * view.pitch + area.x * 4;
-            part.w = area.w;
-            part.h = area.h;
-            CopySwapped(part, *surface, shown.x + area.x, shown.y + area.y);
-            if (written) written->push_back({shown.x + area.x, shown.y + area.y, area.w, area.h});
-        }
+        CopySwapped(view, *surface, shown.x, shown.y);
+        if (written) written->push_back(shown);
         return;
     }
     // Formats the scaler does not know: SDL converts, then stretches.
@@ -254,7 +240,6 @@ void TSoftwarePresenter::Render(TSdlMenuLayer& ui) {
     SDL_Surface* surface = SDL_GetWindowSurface(Frame.Window());
     if (!surface) {
         NewPicture = nullptr;
-        NewDrawn = nullptr;
         return;
     }
     if (surface != Output) Repaint = true;
@@ -273,13 +258,6 @@ void TSoftwarePresenter::Render(TSdlMenuLayer& ui) {
     ui.Build();
     const TUiLayer layer = ui.Covered(surface->w, surface->h);
     const SDL_Rect keep = inPlace ? target : SDL_Rect{0, 0, 0, 0};
-    // What the picture changed since the last one: every picture's changes are taken, drawn or not.
-    ChangesKnown = NewPicture && NewDrawn;
-    if (ChangesKnown) {
-        const std::vector<SDL_Rect>& areas = NewDrawn->TakeUnshown();
-        PictureChanges.assign(areas.begin(), areas.end());
-        LentDrawn = NewPicture == Lent ? NewDrawn : LentDrawn;
-    }
     Changed.clear();
     bool drawUi = false;
     if (Repaint) {
@@ -298,29 +276,22 @@ void TSoftwarePresenter::Render(TSdlMenuLayer& ui) {
         drawUi = layer.Hash != DrawnUi.Hash || !Same(layer.Bounds, DrawnUi.Bounds) || (NewPicture && overPicture);
         if (drawUi && !Empty(DrawnUi.Bounds)) {
             FillBackground(surface, DrawnUi.Bounds, ui, keep);
-            if (!NewPicture && Under && !Empty(UnderRect)) {
+            if (!NewPicture && Under && !Empty(UnderRect))
                 CopyPixels(*Under, {0, 0, UnderRect.w, UnderRect.h}, *surface, UnderRect.x, UnderRect.y);
-                NoteOverLent(UnderRect);
-            }
             AddArea(Changed, DrawnUi.Bounds);
         }
-        // Only what changed, unless ImGui's layer was over the picture and took it away. Where the
-        // picture does not say, scaled up, the tiles that differ from the last picture; in a window a
-        // straight copy of all of it costs as much as finding them.
-        if (inPlace && ChangesKnown)
-            for (const SDL_Rect& area : PictureChanges)
-                Changed.push_back({target.x + area.x, target.y + area.y, area.w, area.h});
-        else if (inPlace)
+        // Scaled up, only the tiles that changed, unless ImGui's layer was over the picture and took
+        // it away. In a window a straight copy of all of it costs as much as finding them.
+        if (inPlace)
             AddArea(Changed, target);
         else if (NewPicture)
-            DrawPicture(surface, target, (ChangesKnown || Frame.FullScreen()) && !(drawUi && overPicture), &Changed);
+            DrawPicture(surface, target, Frame.FullScreen() && !(drawUi && overPicture), &Changed);
         if (Resend) Changed.assign(1, {0, 0, surface->w, surface->h});
     }
     if (drawUi) {
         KeepUnder(*surface, Intersection(layer.Bounds, target));
         ui.Draw();
         SDL_RenderFlush(Renderer);
-        NoteOverLent(layer.Bounds);
         AddArea(Changed, layer.Bounds);
         DrawnUi = layer;
     }
@@ -329,12 +300,6 @@ void TSoftwarePresenter::Render(TSdlMenuLayer& ui) {
     if (!Changed.empty())
         UploadWindowSurface(Frame.Window(), surface, Changed.data(), static_cast<int>(Changed.size()));
     NewPicture = nullptr;
-    NewDrawn = nullptr;
-}
-
-void TSoftwarePresenter::NoteOverLent(const SDL_Rect& area) {
-    if (!Lent || LentAside || !LentDrawn) return;
-    LentDrawn->Note({area.x, area.y - MenuBarHeight, area.w, area.h});
 }
 
 }  // namespace velkaron::sdl

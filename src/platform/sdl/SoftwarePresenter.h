@@ -21,23 +21,19 @@ public:
 
     void PaintFirst(std::uint32_t barColour) override;
     // Drawn by the Render that follows, straight from the frame's own surface.
-    void SetPicture(SDL_Surface* surface, TDrawnAreas& drawn) override;
+    void SetPicture(SDL_Surface* surface) override;
     // In a window the back surface lies over the window's own pixels below the menu bar, so that a
     // frame is drawn where the display reads it. While the window's pixels are being replaced (its
     // size changes), the surface's pixels move to memory of its own and come back when the window's
     // fit again. Null where it cannot be done (in full screen); then frames are copied.
     SDL_Surface* LendPlayfield(int width, int height, std::uint32_t format) override;
-    void ForgetLent() override {
-        Lent = nullptr;
-        LentDrawn = nullptr;
-    }
+    void ForgetLent() override { Lent = nullptr; }
     void Render(TSdlMenuLayer& ui) override;
     void Skip() override;
     void WindowChanged(TWindowChange change) override;
 
 private:
-    // The new picture into the window surface; the areas written are added to `written`. With
-    // onlyChanges, only what changed since the last picture, which the window still shows.
+    // The new picture into the window surface; the areas written are added to `written`.
     void DrawPicture(SDL_Surface* surface, const SDL_Rect& target, bool onlyChanges, std::vector<SDL_Rect>* written);
     // Black, and the menu bar's strip in a window; all of `area` but `keep`.
     void FillBackground(SDL_Surface* surface, const SDL_Rect& area, const TSdlMenuLayer& ui,
@@ -45,9 +41,6 @@ private:
     // What is about to go under the menu layer, to take the layer away again later.
     void KeepUnder(const SDL_Surface& surface, const SDL_Rect& area);
     bool CanLend(const SDL_Surface* surface) const;
-    // The menu layer, or what was under it, drawn in the window where the lent back surface lies:
-    // the game's next clear must take it away.
-    void NoteOverLent(const SDL_Rect& area);
     void MoveLentAside();
     void ReturnLent(SDL_Surface* surface);
 
@@ -55,10 +48,6 @@ private:
     SDL_Renderer* Renderer;
     int PictureWidth = 0, PictureHeight = 0;
     SDL_Surface* NewPicture = nullptr;  // given since the last Render; drawn by the next
-    TDrawnAreas* NewDrawn = nullptr;    // where NewPicture changed since the last picture drawn
-    bool ChangesKnown = false;          // PictureChanges are NewPicture's
-    std::vector<SDL_Rect> PictureChanges;
-    TDrawnAreas* LentDrawn = nullptr;  // the lent surface's
 
     // What the window's pixels hold.
     SDL_Surface* Output = nullptr;  // the window surface last drawn into

@@ -19,7 +19,7 @@ void TTexturePresenter::PaintFirst(std::uint32_t bar) {
     SDL_RenderPresent(Renderer);
 }
 
-void TTexturePresenter::SetPicture(SDL_Surface* surface, TDrawnAreas& /*drawn*/) {
+void TTexturePresenter::SetPicture(SDL_Surface* surface) {
     if (!surface) return;
     PictureWidth = surface->w;
     PictureHeight = surface->h;

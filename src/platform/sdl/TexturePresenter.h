@@ -14,7 +14,7 @@ public:
     TTexturePresenter& operator=(const TTexturePresenter&) = delete;
 
     void PaintFirst(std::uint32_t barColour) override;
-    void SetPicture(SDL_Surface* surface, TDrawnAreas& drawn) override;
+    void SetPicture(SDL_Surface* surface) override;
     SDL_Surface* LendPlayfield(int, int, std::uint32_t) override { return nullptr; }
     void ForgetLent() override {}
     void Render(TSdlMenuLayer& ui) override;

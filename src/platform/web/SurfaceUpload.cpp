@@ -1,8 +1,7 @@
 // In the browser the window's surface is SDL's XBGR8888 framebuffer: red, green, blue and a padding
 // byte, the canvas's own byte order but for the alpha. Its padding is made opaque over the changed
-// areas (the rest is so already), and the canvas takes the area holding them straight from the
-// program's memory (web/velkaron-library.js), where SDL would copy and fix up every pixel of it in
-// JavaScript.
+// areas, and the canvas takes the area holding them straight from the program's memory
+// (web/velkaron-library.js), where SDL would copy and fix up every pixel of it in JavaScript.
 #include "platform/sdl/SurfaceUpload.h"
 
 #include <cstddef>
@@ -54,18 +53,18 @@ void UploadWindowSurface(SDL_Window* window, SDL_Surface* surface, const SDL_Rec
     // One area holding them all: the canvas takes one put a frame, and what lies between the changed
     // areas is the picture as it was.
     SDL_Rect bounds{0, 0, 0, 0};
-    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
     for (int i = 0; i < count; ++i) {
         const SDL_Rect area = Intersection(rects[i], whole);
         if (Empty(area)) continue;
-        for (int y = area.y; y < area.y + area.h; ++y)
-            MakeOpaque(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch + area.x * 4, area.w);
         if (Empty(bounds))
             bounds = area;
         else
             SDL_UnionRect(&bounds, &area, &bounds);
     }
     if (Empty(bounds)) return;
+    auto* pixels = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = bounds.y; y < bounds.y + bounds.h; ++y)
+        MakeOpaque(pixels + static_cast<std::ptrdiff_t>(y) * surface->pitch + bounds.x * 4, bounds.w);
     velkaron_put_window(surface->pixels, surface->w, surface->h, bounds.x, bounds.y, bounds.w, bounds.h);
 }
 
