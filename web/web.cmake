@@ -12,10 +12,10 @@ macro(velkaron_web_settings)
   # Emscripten leaves C++ exceptions uncaught unless asked: an EInOutError (a failed save, say)
   # went past every handler and stopped the page.
   set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG -fexceptions")
-  # But for the two loops over every pixel of every frame: the picture into the window's pixels and
-  # those made opaque for the canvas.
+  # But for the loops over every pixel of every frame: the picture into the window's pixels, those
+  # made opaque for the canvas, and the text blended.
   set_source_files_properties(src/platform/sdl/SoftwarePresenter.cpp src/platform/web/SurfaceUpload.cpp
-    PROPERTIES COMPILE_OPTIONS -O2)
+    src/platform/Canvas.cpp PROPERTIES COMPILE_OPTIONS -O2)
   set(VELKARON_FONTCONFIG OFF)
   set(VELKARON_FONT_SUBSET ON)
   set(VELKARON_TESTS OFF)
