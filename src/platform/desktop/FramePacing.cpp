@@ -21,14 +21,12 @@ bool WaitForFrame(TSdlClock& clock, SDL_Event& event, const std::function<int()>
     const int until = msUntilDue();
     if (until < 0) return WaitEventFor(event, IdleWaitMs);
     if (until == 0) return SDL_PollEvent(&event) != 0;
+    // Slept to the instant, and the events that came meanwhile taken then: the game reads its input
+    // once a frame anyway, and waiting on the X connection instead woke for SDL's event pump half a
+    // dozen times a frame (13 of the frame's 26 system calls).
     const TSdlClock::TInstant due = clock.InstantOf(now + static_cast<std::uint32_t>(until));
-    // SDL's wait counts whole milliseconds of its own clock and may run one over: it gets one less,
-    // and the rest is slept to the instant.
-    const auto whole = std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
-    if (whole.count() > 1 && WaitEventFor(event, static_cast<int>(whole.count() - 1))) return true;
-    // Whatever comes in these last moments is taken right after the frame.
     std::this_thread::sleep_until(due);
-    return false;
+    return SDL_PollEvent(&event) != 0;
 }
 
 }  // namespace velkaron::sdl
