@@ -22,8 +22,8 @@ bool WaitForFrame(TSdlClock& clock, SDL_Event& event, const std::function<int()>
     if (until < 0) return WaitEventFor(event, IdleWaitMs);
     if (until == 0) return SDL_PollEvent(&event) != 0;
     // Slept to the instant, and the events that came meanwhile taken then: the game reads its input
-    // once a frame anyway, and waiting on the X connection instead woke for SDL's event pump half a
-    // dozen times a frame (13 of the frame's 26 system calls).
+    // once a frame anyway, and waiting on the X connection through SDL pumped it three times a frame
+    // (13 of the frame's 26 system calls).
     const TSdlClock::TInstant due = clock.InstantOf(now + static_cast<std::uint32_t>(until));
     std::this_thread::sleep_until(due);
     return SDL_PollEvent(&event) != 0;
