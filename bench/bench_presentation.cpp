@@ -77,6 +77,12 @@ struct TOffscreenGame {
         Sdl.reset();
     }
     void Frame() { Form->DXTimer.OnTimer(0); }
+    // Fifty frames of the title screen, or of play when `play`, before anything is timed.
+    void Warm(bool play) {
+        if (play) Form->KeyPress(vk::Enter);
+        for (int i = 0; i < 50; ++i)
+            Frame();
+    }
 
     TApplication Application;
     std::unique_ptr<sdl::TSdlApplication> Sdl;
@@ -95,9 +101,7 @@ void BM_PresentWindow(benchmark::State& state) {
     const std::filesystem::path folder = BenchFolder();
     {
         TOffscreenGame game(folder);
-        if (state.range(0) == 1) game.Form->KeyPress(vk::Enter);
-        for (int i = 0; i < 50; ++i)
-            game.Frame();
+        game.Warm(state.range(0) == 1);
         SDL_Surface* back = game.Form->DXDraw.Surface();
         TSurfacePtr own(SDL_CreateRGBSurfaceWithFormat(0, back->w, back->h, 32, back->format->format),
                         &SDL_FreeSurface);
@@ -121,9 +125,7 @@ void BM_WholeFrameWindow(benchmark::State& state) {
     const std::filesystem::path folder = BenchFolder();
     {
         TOffscreenGame game(folder);
-        if (state.range(0) == 1) game.Form->KeyPress(vk::Enter);
-        for (int i = 0; i < 50; ++i)
-            game.Frame();
+        game.Warm(state.range(0) == 1);
         TFrameSamples samples;
         for (auto _ : state) {
             // In play, the first stretch where the ship is alive.
