@@ -2,6 +2,7 @@
 // run of display switches and a hang-up do to the game.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -172,6 +173,35 @@ TEST_F(SdlWindowTest, ABurstOfDisplaySwitchesChangesTheWindowOnceAndEscStillEnds
         else
             EXPECT_GE(frames, 2) << what;
     }
+}
+
+TEST_F(SdlWindowTest, TheMenuLayerRestsWhileNothingHappensAndWakesForEventsBoxesAndCaptions) {
+    // How many of `renders` frames built the menu layer anew.
+    const auto built = [this](int renders) {
+        const int before = ImGui::GetFrameCount();
+        for (int i = 0; i < renders; ++i)
+            Sdl->Screen.Render();
+        return ImGui::GetFrameCount() - before;
+    };
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // what the window's showing queued
+    built(10);
+    EXPECT_EQ(built(10), 0) << "a closed, unchanged menu bar is not built again";
+
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(Sdl->Screen.Window());
+    Push(motion);
+    EXPECT_GE(built(1), 1) << "an event";
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    built(10);
+
+    Form->SoundOn1.Caption = "Sound Off";  // as a lost sound device changes it, with no event
+    EXPECT_GE(built(1), 1) << "a caption";
+    built(10);
+
+    Sdl->Window.ShowInformation("About", "Velkaron");  // opened by the game itself
+    EXPECT_EQ(built(5), 5) << "a box is drawn with every frame";
 }
 
 TEST_F(SdlWindowTest, AHangUpEndsTheGameLikeAClose) {

@@ -297,4 +297,22 @@ void TSdlMenuBar::DrawDropDownItem(int index, TMenuItem& item, ImVec2 row, bool 
                       color, shortCut.c_str());
 }
 
+std::uint64_t TSdlMenuBar::Look() const {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    const auto add = [&hash](const TMenuItem* item) {
+        if (!item) return;
+        for (const char c : item->Caption)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+        hash = (hash ^ static_cast<std::uint64_t>(static_cast<unsigned>(item->ShortCut)) ^ 0x100) * 0x100000001B3ull;
+    };
+    for (int i = 0; i < Count(); ++i) {
+        const TMenuItem* item = Item(i);
+        add(item);
+        if (item)
+            for (const TMenuItem* sub : item->Items)
+                add(sub);
+    }
+    return hash;
+}
+
 }  // namespace velkaron::sdl

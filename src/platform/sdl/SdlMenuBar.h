@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL_keyboard.h>
 
+#include <cstdint>
+
 #include "platform/Menu.h"
 
 struct ImVec2;
@@ -30,6 +32,8 @@ public:
 
     // The item chosen since the last call, for the message loop to run outside drawing.
     TMenuItem* TakeChosen();
+    // A hash of every caption and short cut: the bar looks the same while it does not change.
+    std::uint64_t Look() const;
 
 private:
     int Count() const;

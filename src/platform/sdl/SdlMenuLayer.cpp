@@ -88,8 +88,14 @@ void Hash(std::uint64_t& hash, const void* data, std::size_t size) {
 
 }  // namespace
 
+namespace {
+// Frames alike in a row before the layer rests: a new ImGui window sizes itself in its first frame.
+constexpr int AlikeBeforeRest = 3;
+}  // namespace
+
 TSdlMenuLayer::~TSdlMenuLayer() {
     if (!Started) return;
+    SDL_DelEventWatch(&TSdlMenuLayer::CountEvent, this);
     ImGui_ImplSDLRenderer_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();
@@ -106,11 +112,23 @@ void TSdlMenuLayer::Start(SDL_Window* window, SDL_Renderer* renderer) {
     ApplyDesktopStyle(UiFontPixels);
     ImGui_ImplSDL2_InitForSDLRenderer(window);
     ImGui_ImplSDLRenderer_Init(renderer);
+    SDL_AddEventWatch(&TSdlMenuLayer::CountEvent, this);
     Started = true;
+}
+
+int TSdlMenuLayer::CountEvent(void* layer, SDL_Event* event) {
+#if SDL_VERSION_ATLEAST(2, 24, 0)
+    if (event->type == SDL_POLLSENTINEL) return 0;  // SDL's own marker, queued with every poll
+#else
+    (void)event;
+#endif
+    static_cast<TSdlMenuLayer*>(layer)->Events.fetch_add(1, std::memory_order_relaxed);
+    return 0;
 }
 
 void TSdlMenuLayer::ReloadFont() {
     if (!FontLoaded) LoadFont();
+    Alike = 0;
     if (GlyphsWanted) {
         GlyphsWanted = false;
         ImGui_ImplSDLRenderer_DestroyFontsTexture();
@@ -150,7 +168,24 @@ void TSdlMenuLayer::LoadFont() {
     ApplyDesktopStyle(fontPixels);
 }
 
+bool TSdlMenuLayer::MayRest(const std::optional<std::uint64_t>& look, int width, int height,
+                            std::uint32_t events) const {
+    return Built && look && look == BuiltLook && events == BuiltEvents && width == BuiltWidth &&
+           height == BuiltHeight && Alike >= AlikeBeforeRest;
+}
+
 void TSdlMenuLayer::Build() {
+    const std::optional<std::uint64_t> look = AtRest ? AtRest() : std::nullopt;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(Window, &width, &height);
+    // Read before building: an event queued meanwhile brings the next frame.
+    const std::uint32_t events = Events.load(std::memory_order_relaxed);
+    if (MayRest(look, width, height, events)) return;
+    BuiltLook = look;
+    BuiltEvents = events;
+    BuiltWidth = width;
+    BuiltHeight = height;
+
     ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     if (!FontMemoryFreed) {
@@ -171,24 +206,39 @@ void TSdlMenuLayer::Build() {
     if (DrawUi) DrawUi();
     ImGui::Render();
     Built = ImGui::GetDrawData();
+    const TDrawn drawn = Measure(Built);
+    Alike = drawn.Hash == Drawn.Hash ? Alike + 1 : 0;
+    Drawn = drawn;
 }
 
 TUiLayer TSdlMenuLayer::Covered(int outputWidth, int outputHeight) const {
-    const ImDrawData* data = Built;
     TUiLayer layer;
-    layer.Hash = 0xCBF29CE484222325ull;
-    if (!data) return layer;
+    layer.Hash = Drawn.Hash;
+    const float left = Drawn.Left, top = Drawn.Top, right = Drawn.Right, bottom = Drawn.Bottom;
+    if (right <= left || bottom <= top) return layer;
+    const SDL_Rect covered{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), 0, 0};
+    const SDL_Rect bounds{covered.x, covered.y, static_cast<int>(std::ceil(right)) - covered.x,
+                          static_cast<int>(std::ceil(bottom)) - covered.y};
+    layer.Bounds = Intersection(bounds, {0, 0, outputWidth, outputHeight});
+    return layer;
+}
+
+TSdlMenuLayer::TDrawn TSdlMenuLayer::Measure(const ImDrawData* data) {
+    TDrawn drawn;
+    std::uint64_t& hash = drawn.Hash;
+    hash = 0xCBF29CE484222325ull;
+    if (!data) return drawn;
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
     for (int i = 0; i < data->CmdListsCount; ++i) {
         const ImDrawList* list = data->CmdLists[i];
-        Hash(layer.Hash, list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
-        Hash(layer.Hash, list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
+        Hash(hash, list->VtxBuffer.Data, static_cast<std::size_t>(list->VtxBuffer.Size) * sizeof(ImDrawVert));
+        Hash(hash, list->IdxBuffer.Data, static_cast<std::size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
         float clipLeft = 1e9f, clipTop = 1e9f, clipRight = -1e9f, clipBottom = -1e9f;
         for (const ImDrawCmd& command : list->CmdBuffer) {
             if (command.ElemCount == 0) continue;
-            Hash(layer.Hash, &command.ClipRect, sizeof command.ClipRect);
-            Hash(layer.Hash, &command.TextureId, sizeof command.TextureId);
-            Hash(layer.Hash, &command.ElemCount, sizeof command.ElemCount);
+            Hash(hash, &command.ClipRect, sizeof command.ClipRect);
+            Hash(hash, &command.TextureId, sizeof command.TextureId);
+            Hash(hash, &command.ElemCount, sizeof command.ElemCount);
             clipLeft = std::min(clipLeft, command.ClipRect.x);
             clipTop = std::min(clipTop, command.ClipRect.y);
             clipRight = std::max(clipRight, command.ClipRect.z);
@@ -206,12 +256,11 @@ TUiLayer TSdlMenuLayer::Covered(int outputWidth, int outputHeight) const {
         right = std::max(right, std::min(listRight, clipRight));
         bottom = std::max(bottom, std::min(listBottom, clipBottom));
     }
-    if (right <= left || bottom <= top) return layer;
-    const SDL_Rect covered{static_cast<int>(std::floor(left)), static_cast<int>(std::floor(top)), 0, 0};
-    const SDL_Rect bounds{covered.x, covered.y, static_cast<int>(std::ceil(right)) - covered.x,
-                          static_cast<int>(std::ceil(bottom)) - covered.y};
-    layer.Bounds = Intersection(bounds, {0, 0, outputWidth, outputHeight});
-    return layer;
+    drawn.Left = left;
+    drawn.Top = top;
+    drawn.Right = right;
+    drawn.Bottom = bottom;
+    return drawn;
 }
 
 void TSdlMenuLayer::Draw() {

@@ -2,12 +2,15 @@
 // bar and boxes, built, measured and drawn with the screen's renderer.
 #pragma once
 
+#include <SDL2/SDL_events.h>
 #include <SDL2/SDL_rect.h>
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 struct ImDrawData;
@@ -25,8 +28,12 @@ public:
     // Height of the menu bar above the playfield; the ImGui style is fitted to it.
     static constexpr int MenuBarHeight = 20;
 
-    // drawUi draws the menu bar and the boxes inside each frame; the owner keeps it.
-    explicit TSdlMenuLayer(const std::function<void()>& drawUi) : DrawUi(drawUi) {}
+    // What the menu bar shows while no menu or box is in use, and nothing while one is.
+    using TLook = std::function<std::optional<std::uint64_t>()>;
+
+    // drawUi draws the menu bar and the boxes inside each frame; atRest tells when the layer may
+    // rest; the owner keeps both.
+    TSdlMenuLayer(const std::function<void()>& drawUi, const TLook& atRest) : DrawUi(drawUi), AtRest(atRest) {}
     ~TSdlMenuLayer();
     TSdlMenuLayer(const TSdlMenuLayer&) = delete;
     TSdlMenuLayer& operator=(const TSdlMenuLayer&) = delete;
@@ -44,7 +51,9 @@ public:
         if (!FontLoaded || GlyphsWanted) ReloadFont();
     }
 
-    // One ImGui frame, the menu bar and the boxes, not yet drawn.
+    // One ImGui frame, the menu bar and the boxes, not yet drawn. While nothing is in use, no event
+    // came and the look is the same, the last frame stands: a closed menu bar is not built again
+    // fifty times a second (nor the pointer asked of the display for it).
     void Build();
     // What the frame built covers of an output of that size, and its hash.
     TUiLayer Covered(int outputWidth, int outputHeight) const;
@@ -54,12 +63,29 @@ public:
     std::uint32_t BarColour() const;
 
 private:
+    // What a built frame draws: its hash and the box around it, unclipped.
+    struct TDrawn {
+        std::uint64_t Hash = 0;
+        float Left = 0, Top = 0, Right = 0, Bottom = 0;
+    };
+    static TDrawn Measure(const ImDrawData* data);
+    static int CountEvent(void* layer, SDL_Event* event);
+    bool MayRest(const std::optional<std::uint64_t>& look, int width, int height, std::uint32_t stirs) const;
+
     void ReloadFont();
     void LoadFont();
 
     const std::function<void()>& DrawUi;
+    const TLook& AtRest;
     SDL_Window* Window = nullptr;
     ImDrawData* Built = nullptr;
+    TDrawn Drawn;
+    // What the last frame was built for, and how many frames in a row came out alike.
+    std::atomic<std::uint32_t> Events{0};  // counted as SDL queues them, from any thread
+    std::uint32_t BuiltEvents = 0;
+    std::optional<std::uint64_t> BuiltLook;
+    int BuiltWidth = 0, BuiltHeight = 0;
+    int Alike = 0;
     bool Started = false;
     bool FontLoaded = false;
     bool FontMemoryFreed = false;

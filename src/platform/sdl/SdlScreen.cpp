@@ -24,7 +24,7 @@ TSdlScreen::TSdlScreen(const std::string& caption, int playfieldWidth, int playf
     : Choice(std::move(choice)),
       Frame(caption, playfieldWidth, playfieldHeight + MenuBarHeight, Choice),
       Renderer(CreateRenderer(Frame.Window(), Choice)),
-      Ui(DrawUi) {
+      Ui(DrawUi, UiAtRest) {
     if (!Renderer) throw std::runtime_error("cannot create the renderer: " + std::string(SDL_GetError()));
     Presenter = MakePresenter(Choice, Frame, Renderer.get());
     Frame.OnChange = [this](TWindowChange change) { Presenter->WindowChanged(change); };

@@ -64,6 +64,8 @@ public:
     void NeedAllGlyphs() { Ui.NeedAllGlyphs(); }
     // Boxes and menus want the pointer even where the playfield hides it.
     std::function<bool()> UiWantsPointer;
+    // What the menu bar shows while no menu or box is in use: ImGui rests while it stays the same.
+    TSdlMenuLayer::TLook UiAtRest;
 
     bool FullScreen() const { return Frame.FullScreen(); }
     // The whole screen without changing the monitor's mode; false when it cannot be had.

@@ -47,11 +47,16 @@ void TakeFieldText(TSdlBox& box) {
 TSdlWindow::TSdlWindow(TSdlScreen& screen) : Screen(screen) {
     Screen.DrawUi = [this] { DrawUi(); };
     Screen.UiWantsPointer = [this] { return Blocked(); };
+    Screen.UiAtRest = [this]() -> std::optional<std::uint64_t> {
+        if (Blocked()) return std::nullopt;
+        return MenuBar.Look() ^ (Screen.FullScreen() ? 1 : 0);  // in full screen the bar is hidden
+    };
 }
 
 TSdlWindow::~TSdlWindow() {
     Screen.DrawUi = nullptr;
     Screen.UiWantsPointer = nullptr;
+    Screen.UiAtRest = nullptr;
 }
 
 void TSdlWindow::DrawUi() {
