@@ -41,6 +41,23 @@ std::uint32_t BlendDifference(std::uint32_t s, std::uint32_t d) {
     return redBlue | green | dalpha << 24;
 }
 
+// Opaque runs are mostly shorter than a call to memcpy.
+void CopyRun(std::uint32_t* out, const std::uint32_t* in, int length) {
+    switch (length) {
+        case 3:
+            out[2] = in[2];
+            [[fallthrough]];
+        case 2:
+            out[1] = in[1];
+            [[fallthrough]];
+        case 1:
+            out[0] = in[0];
+            break;
+        default:
+            std::memcpy(out, in, static_cast<std::size_t>(length) * 4);
+    }
+}
+
 // A small generator for the sample pixels of the check against SDL.
 std::uint32_t NextSample(std::uint32_t& state) {
     state = state * 1664525u + 1013904223u;
@@ -77,11 +94,18 @@ TTextRuns::TTextRuns(const SDL_Surface& argb, TArithmetic arithmetic) {
             Runs.push_back(run);
         }
     }
+    Width = argb.w;
+    Height = argb.h;
     Arithmetic = arithmetic;
 }
 
 void TTextRuns::Blend(SDL_Surface& target, int x, int y) const {
     const SDL_Rect& clip = target.clip_rect;
+    if (x >= clip.x && y >= clip.y && x + Width <= clip.x + clip.w && y + Height <= clip.y + clip.h &&
+        target.pitch % 4 == 0) {
+        BlendInside(target, x, y);
+        return;
+    }
     for (const TRun& run : Runs) {
         const int row = y + run.Y;
         if (row < clip.y || row >= clip.y + clip.h) continue;
@@ -101,6 +125,29 @@ void TTextRuns::Blend(SDL_Surface& target, int x, int y) const {
                 out[i] = BlendPart(in[i], out[i]);
         else
             for (int i = 0; i < right - left; ++i)
+                out[i] = BlendDifference(in[i], out[i]);
+    }
+}
+
+void TTextRuns::BlendInside(SDL_Surface& target, int x, int y) const {
+    // A glyph's runs are a pixel or two long, thousands to a screen: nothing per run but the address.
+    const std::ptrdiff_t stride = target.pitch / 4;
+    std::uint32_t* origin = static_cast<std::uint32_t*>(target.pixels) + y * stride + x;
+    const std::uint32_t* pixels = Pixels.data();
+    const bool shares = Arithmetic == TArithmetic::Shares;
+    for (const TRun& run : Runs) {
+        std::uint32_t* out = origin + run.Y * stride + run.X;
+        const std::uint32_t* in = pixels + run.First;
+        const int length = run.Length;
+        if (run.Opaque) {
+            CopyRun(out, in, length);
+            continue;
+        }
+        if (shares)
+            for (int i = 0; i < length; ++i)
+                out[i] = BlendPart(in[i], out[i]);
+        else
+            for (int i = 0; i < length; ++i)
                 out[i] = BlendDifference(in[i], out[i]);
     }
 }
@@ -191,11 +238,11 @@ TTF_Font* TFontProvider::Font(const std::string& face, int points) {
     return font;
 }
 
-std::size_t TCanvas::KeyHash::operator()(const Key& k) const {
-    std::size_t h = std::hash<std::string>()(std::get<0>(k));
+std::size_t TCanvas::KeyHash::operator()(const KeyView& k) const {
+    std::size_t h = std::hash<std::string_view>()(std::get<0>(k));
     h = h * 31 + static_cast<std::size_t>(std::get<1>(k));
     h = h * 31 + std::get<2>(k);
-    return h * 31 + std::hash<std::string>()(std::get<3>(k));
+    return h * 31 + std::hash<std::string_view>()(std::get<3>(k));
 }
 
 TCanvas::~TCanvas() {
@@ -204,11 +251,11 @@ TCanvas::~TCanvas() {
 }
 
 TCanvas::TRendered* TCanvas::Rendered(const TFont& font, const std::string& text) {
-    Key key{font.Name, font.Size, font.Color, text};
-    if (auto it = CacheIndex.find(key); it != CacheIndex.end()) {
+    if (auto it = CacheIndex.find(KeyView{font.Name, font.Size, font.Color, text}); it != CacheIndex.end()) {
         Cache.splice(Cache.begin(), Cache, it->second);
         return &it->second->second;
     }
+    Key key{font.Name, font.Size, font.Color, text};
     TTF_Font* ttf = Fonts.Font(font.Name, font.Size);
     if (!ttf) return nullptr;
     const SDL_Color colour{static_cast<Uint8>(font.Color & 0xFF), static_cast<Uint8>((font.Color >> 8) & 0xFF),

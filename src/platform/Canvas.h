@@ -8,6 +8,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -76,7 +77,11 @@ private:
         std::size_t First;  // in Pixels
         bool Opaque;        // every pixel's alpha 255, else none
     };
+    // Wholly inside the target's clip rectangle.
+    void BlendInside(SDL_Surface& target, int x, int y) const;
+
     std::vector<TRun> Runs;             // row by row, left to right
+    int Width = 0, Height = 0;          // of the string's surface
     std::vector<std::uint32_t> Pixels;  // opaque ones as they are, the others as Arithmetic keeps them
     TArithmetic Arithmetic = TArithmetic::None;
 };
@@ -106,8 +111,21 @@ public:
 
 private:
     using Key = std::tuple<std::string, int, std::uint32_t, std::string>;
+    // Looked up by views, so that drawing a string already rendered allocates nothing.
+    using KeyView = std::tuple<std::string_view, int, std::uint32_t, std::string_view>;
+    static KeyView View(const Key& k) { return {std::get<0>(k), std::get<1>(k), std::get<2>(k), std::get<3>(k)}; }
+    static const KeyView& View(const KeyView& k) { return k; }
     struct KeyHash {
-        std::size_t operator()(const Key& k) const;
+        using is_transparent = void;
+        std::size_t operator()(const Key& k) const { return (*this)(View(k)); }
+        std::size_t operator()(const KeyView& k) const;
+    };
+    struct KeyEqual {
+        using is_transparent = void;
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return View(a) == View(b);
+        }
     };
     struct TRendered {
         SDL_Surface* Surface = nullptr;
@@ -122,7 +140,7 @@ private:
     SDL_Surface* Target = nullptr;
     // Rendered strings, least recently used at the back.
     TEntries Cache;
-    std::unordered_map<Key, TEntries::iterator, KeyHash> CacheIndex;
+    std::unordered_map<Key, TEntries::iterator, KeyHash, KeyEqual> CacheIndex;
     // SdlArithmetic by target format, asked once each.
     std::unordered_map<std::uint32_t, TTextRuns::TArithmetic> RunsServe;
 };
