@@ -14,6 +14,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velkaron::sdl {
 
 class TPictureScaler {
@@ -46,7 +50,7 @@ public:
         if (!same || !Kept) {
             DrawArea(picture, output, target, 0, 0, picture.w, picture.h);
             written.push_back(target);
-            Keep(picture, 0, picture.h);
+            Keep(picture);
             return;
         }
         FindChanges(picture);
@@ -86,11 +90,6 @@ public:
             const int oy0 = RowStart[static_cast<std::size_t>(area.y)];
             const int oy1 = RowStart[static_cast<std::size_t>(area.y + area.h)];
             written.push_back({target.x + ox0, target.y + oy0, ox1 - ox0, oy1 - oy0});
-        }
-        for (int tileY = 0; tileY < TilesY; ++tileY) {
-            const auto first = Dirty.begin() + static_cast<std::ptrdiff_t>(tileY) * TilesX;
-            if (std::find(first, first + TilesX, 1) != first + TilesX)
-                Keep(picture, tileY * TileHeight, std::min((tileY + 1) * TileHeight, picture.h));
         }
     }
 
@@ -178,35 +177,53 @@ private:
         return static_cast<const std::uint8_t*>(picture.pixels) + static_cast<std::ptrdiff_t>(row) * picture.pitch;
     }
 
-    // The last picture drawn, row by row.
-    const std::uint8_t* PreviousRow(int row) const {
-        return Previous.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(PictureW) * BytesPerPixel;
-    }
-
-    void Keep(const SDL_Surface& picture, int fromRow, int toRow) {
+    // The whole picture, for the next call to compare with.
+    void Keep(const SDL_Surface& picture) {
         const std::size_t bytes = static_cast<std::size_t>(PictureW) * BytesPerPixel;
         Previous.resize(bytes * static_cast<std::size_t>(PictureH));
-        for (int row = fromRow; row < toRow; ++row)
+        for (int row = 0; row < PictureH; ++row)
             std::memcpy(Previous.data() + static_cast<std::size_t>(row) * bytes, PictureRow(picture, row), bytes);
-        Kept = Kept || (fromRow == 0 && toRow == PictureH);
+        Kept = true;
     }
 
+    // Marks the tiles that differ from the kept picture and keeps their new pixels in the same pass:
+    // only what changed is copied, where keeping whole rows copied most of the picture each frame.
     void FindChanges(const SDL_Surface& picture) {
         std::fill(Dirty.begin(), Dirty.end(), 0);
         const std::size_t rowBytes = static_cast<std::size_t>(PictureW) * BytesPerPixel;
         const std::size_t tileBytes = static_cast<std::size_t>(TileWidth) * BytesPerPixel;
         for (int row = 0; row < PictureH; ++row) {
             const std::uint8_t* now = PictureRow(picture, row);
-            const std::uint8_t* before = PreviousRow(row);
+            std::uint8_t* before = Previous.data() + static_cast<std::size_t>(row) * rowBytes;
             if (std::memcmp(now, before, rowBytes) == 0) continue;
             std::uint8_t* dirty =
                 Dirty.data() + static_cast<std::size_t>(row / TileHeight) * static_cast<std::size_t>(TilesX);
             for (int tile = 0; tile < TilesX; ++tile) {
-                if (dirty[tile]) continue;  // already known from a row above
                 const std::size_t at = static_cast<std::size_t>(tile) * tileBytes;
-                dirty[tile] = std::memcmp(now + at, before + at, std::min(tileBytes, rowBytes - at)) != 0;
+                const std::size_t bytes = std::min(tileBytes, rowBytes - at);
+                // A tile found changed in a row above is kept whole from here on; above, it was the same.
+                if (!dirty[tile]) {
+                    if (SameBytes(now + at, before + at, bytes)) continue;
+                    dirty[tile] = 1;
+                }
+                std::memcpy(before + at, now + at, bytes);
             }
         }
+    }
+
+    // A tile's row is a few dozen bytes: compared inline, sixteen at a time, rather than by a call.
+    static bool SameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t bytes) {
+        std::size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= bytes; i += 16) {
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(x, y)) != 0xFFFF) return false;
+        }
+#endif
+        for (; i < bytes; ++i)
+            if (a[i] != b[i]) return false;
+        return true;
     }
 
     // Output pixels for the picture's columns x0..x1 and rows y0..y1.
