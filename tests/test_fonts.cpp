@@ -121,43 +121,55 @@ TEST(Fonts, WithoutSystemFontsEachFaceHasItsBuiltInStandIn) {
 }
 
 // Text is blended run by run, leaving out its wholly transparent pixels, with SDL's arithmetic.
-// Every alpha, source and destination value of a channel, against SDL's own blit.
+// Every alpha, source and destination value of a channel, against SDL's own blit, into the window's
+// format and into full screen's 16 bits.
 TEST(TextBlend, RunsBlendEveryValueAsSdlDoes) {
     if (!SDL_HasMMX()) GTEST_SKIP() << "SDL blends by other arithmetic without MMX";
-    for (const Uint32 format : {SDL_PIXELFORMAT_XRGB8888, SDL_PIXELFORMAT_ARGB8888}) {
-        SDL_PixelFormat* described = SDL_AllocFormat(format);
+    struct Case {
+        Uint32 Format;
+        TTextRuns::TArithmetic Arithmetic;
+    };
+    const Case cases[] = {{SDL_PIXELFORMAT_XRGB8888, TTextRuns::TArithmetic::Shares},
+                          {SDL_PIXELFORMAT_ARGB8888, TTextRuns::TArithmetic::Shares},
+                          {SDL_PIXELFORMAT_RGB565, TTextRuns::TArithmetic::Rgb565}};
+    for (const Case& c : cases) {
+        SDL_PixelFormat* described = SDL_AllocFormat(c.Format);
         ASSERT_NE(described, nullptr);
-        EXPECT_EQ(TTextRuns::SdlArithmetic(*described), TTextRuns::TArithmetic::Shares)
-            << SDL_GetPixelFormatName(format);
+        EXPECT_EQ(TTextRuns::SdlArithmetic(*described), c.Arithmetic) << SDL_GetPixelFormatName(c.Format);
         SDL_FreeFormat(described);
     }
-    // Every value, into the window's format.
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_XRGB8888);
-    SDL_Surface* byRuns = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_XRGB8888);
-    ASSERT_TRUE(source && bySdl && byRuns);
-    std::vector<Uint32> differing;
-    for (Uint32 alpha = 0; alpha < 256; ++alpha) {
-        // Red and green take every pair of source and destination value, blue and alpha others.
-        for (Uint32 d = 0; d < 256; ++d) {
-            auto* in = reinterpret_cast<Uint32*>(static_cast<Uint8*>(source->pixels) + d * source->pitch);
-            auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(bySdl->pixels) + d * bySdl->pitch);
-            for (Uint32 s = 0; s < 256; ++s) {
-                in[s] = alpha << 24 | s << 16 | d << 8 | (255 - s);
-                out[s] = (s ^ d) << 24 | d << 16 | s << 8 | (255 - d);
+    for (const Case& c : {cases[0], cases[2]}) {
+        SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, c.Format);
+        SDL_Surface* byRuns = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, c.Format);
+        ASSERT_TRUE(source && bySdl && byRuns);
+        const int bytesPerPixel = bySdl->format->BytesPerPixel;
+        std::vector<Uint32> differing;
+        for (Uint32 alpha = 0; alpha < 256; ++alpha) {
+            // Red and green take every pair of source and destination value, blue and alpha others.
+            for (Uint32 d = 0; d < 256; ++d) {
+                auto* in = reinterpret_cast<Uint32*>(static_cast<Uint8*>(source->pixels) + d * source->pitch);
+                auto* out = static_cast<Uint8*>(bySdl->pixels) + d * bySdl->pitch;
+                for (Uint32 s = 0; s < 256; ++s) {
+                    in[s] = alpha << 24 | s << 16 | d << 8 | (255 - s);
+                    // In 16 bits the destination's channels are its two bytes.
+                    const Uint32 pixel =
+                        bytesPerPixel == 2 ? (s ^ d) << 8 | d : (s ^ d) << 24 | d << 16 | s << 8 | (255 - d);
+                    std::memcpy(out + s * bytesPerPixel, &pixel, static_cast<std::size_t>(bytesPerPixel));
+                }
             }
+            std::memcpy(byRuns->pixels, bySdl->pixels, static_cast<std::size_t>(bySdl->pitch) * 256);
+            ASSERT_EQ(SDL_BlitSurface(source, nullptr, bySdl, nullptr), 0);
+            TTextRuns(*source, c.Arithmetic).Blend(*byRuns, 0, 0);
+            if (std::memcmp(bySdl->pixels, byRuns->pixels, static_cast<std::size_t>(bySdl->pitch) * 256) != 0)
+                differing.push_back(alpha);
         }
-        std::memcpy(byRuns->pixels, bySdl->pixels, static_cast<std::size_t>(bySdl->pitch) * 256);
-        ASSERT_EQ(SDL_BlitSurface(source, nullptr, bySdl, nullptr), 0);
-        TTextRuns(*source, TTextRuns::TArithmetic::Shares).Blend(*byRuns, 0, 0);
-        if (std::memcmp(bySdl->pixels, byRuns->pixels, static_cast<std::size_t>(bySdl->pitch) * 256) != 0)
-            differing.push_back(alpha);
+        EXPECT_TRUE(differing.empty()) << SDL_GetPixelFormatName(c.Format) << ": " << differing.size()
+                                       << " alpha values blended otherwise, the first " << differing.front();
+        SDL_FreeSurface(source);
+        SDL_FreeSurface(bySdl);
+        SDL_FreeSurface(byRuns);
     }
-    EXPECT_TRUE(differing.empty()) << differing.size() << " alpha values blended otherwise, the first "
-                                   << differing.front();
-    SDL_FreeSurface(source);
-    SDL_FreeSurface(bySdl);
-    SDL_FreeSurface(byRuns);
 }
 
 // Written text, clipped at each edge and by a clip rectangle, onto a busy picture: what the canvas

@@ -16,6 +16,8 @@ macro(velkaron_web_settings)
   # made opaque for the canvas, and the text blended.
   set_source_files_properties(src/platform/sdl/SoftwarePresenter.cpp src/platform/web/SurfaceUpload.cpp
     src/platform/Canvas.cpp PROPERTIES COMPILE_OPTIONS -O2)
+  # The frame's black clear as the engine's own fill (memory.fill), not the C library's loop of stores.
+  set_source_files_properties(src/platform/DXDraw.cpp PROPERTIES COMPILE_OPTIONS -mbulk-memory)
   set(VELKARON_FONTCONFIG OFF)
   set(VELKARON_FONT_SUBSET ON)
   set(VELKARON_TESTS OFF)

@@ -58,6 +58,30 @@ void CopyRun(std::uint32_t* out, const std::uint32_t* in, int length) {
     }
 }
 
+// SDL's blend of an ARGB pixel into RGB565: alpha cut to five bits (under 8 nothing, from 248 the
+// pixel converted), green apart from red and blue in one word, the difference scaled. The source
+// word is kept with its alpha in the top bits.
+constexpr std::uint32_t Spread565 = 0x07E0F81F;
+std::uint32_t Opaque565(std::uint32_t s) {
+    return (s >> 8 & 0xF800) + (s >> 5 & 0x7E0) + (s >> 3 & 0x1F);
+}
+std::uint32_t Source565(std::uint32_t s) {
+    return (s >> 27) << 27 | (((s & 0xFC00) << 11) + (s >> 8 & 0xF800) + (s >> 3 & 0x1F));
+}
+std::uint16_t Blend565(std::uint32_t kept, std::uint16_t pixel) {
+    const std::uint32_t alpha = kept >> 27, s = kept & Spread565;
+    std::uint32_t d = (pixel | static_cast<std::uint32_t>(pixel) << 16) & Spread565;
+    d += (s - d) * alpha >> 5;
+    d &= Spread565;
+    return static_cast<std::uint16_t>(d | d >> 16);
+}
+
+// An opaque run into 16 bits.
+void CopyRun(std::uint16_t* out, const std::uint32_t* in, int length) {
+    for (int i = 0; i < length; ++i)
+        out[i] = static_cast<std::uint16_t>(in[i]);
+}
+
 // A small generator for the sample pixels of the check against SDL.
 std::uint32_t NextSample(std::uint32_t& state) {
     state = state * 1664525u + 1013904223u;
@@ -76,20 +100,36 @@ TTextRuns::TTextRuns(const SDL_Surface& argb, TArithmetic arithmetic) {
         SDL_GetSurfaceColorMod(surface, &r, &g, &b) != 0 || (r & g & b) != 255 ||
         SDL_GetSurfaceAlphaMod(surface, &alpha) != 0 || alpha != 255 || arithmetic == TArithmetic::None)
         return;
-    const bool shares = arithmetic == TArithmetic::Shares;
+    // What the arithmetic leaves out (0), copies (2) or blends (1).
+    const bool sixteen = arithmetic == TArithmetic::Rgb565;
+    const auto kind = [sixteen](std::uint32_t pixel) {
+        const std::uint32_t a = sixteen ? pixel >> 27 : pixel >> 24, full = sixteen ? 31 : 255;
+        return a == 0 ? 0 : a == full ? 2 : 1;
+    };
+    const auto kept = [arithmetic](std::uint32_t pixel, bool opaque) {
+        switch (arithmetic) {
+            case TArithmetic::Shares:
+                return opaque ? pixel : SourcePart(pixel);
+            case TArithmetic::Rgb565:
+                return opaque ? Opaque565(pixel) : Source565(pixel);
+            default:
+                return pixel;
+        }
+    };
     for (int y = 0; y < argb.h; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb.pixels) +
                                                                  static_cast<std::ptrdiff_t>(y) * argb.pitch);
         for (int x = 0; x < argb.w;) {
-            if ((row[x] >> 24) == 0) {
+            const int first = kind(row[x]);
+            if (first == 0) {
                 ++x;
                 continue;
             }
             // Opaque pixels are copied, the others blended: a run holds one kind.
-            const bool opaque = (row[x] >> 24) == 0xFF;
+            const bool opaque = first == 2;
             TRun run{x, y, 0, Pixels.size(), opaque};
-            for (; x < argb.w && (row[x] >> 24) != 0 && ((row[x] >> 24) == 0xFF) == opaque; ++x)
-                Pixels.push_back(opaque || !shares ? row[x] : SourcePart(row[x]));
+            for (; x < argb.w && kind(row[x]) == first; ++x)
+                Pixels.push_back(kept(row[x], opaque));
             run.Length = x - run.X;
             Runs.push_back(run);
         }
@@ -100,10 +140,40 @@ TTextRuns::TTextRuns(const SDL_Surface& argb, TArithmetic arithmetic) {
 }
 
 void TTextRuns::Blend(SDL_Surface& target, int x, int y) const {
+    // Lambdas, so that each blend is inlined into its loop.
+    switch (Arithmetic) {
+        case TArithmetic::Shares:
+            return BlendWith<std::uint32_t>(target, x, y,
+                                            [](std::uint32_t k, std::uint32_t d) { return BlendPart(k, d); });
+        case TArithmetic::Difference:
+            return BlendWith<std::uint32_t>(target, x, y,
+                                            [](std::uint32_t k, std::uint32_t d) { return BlendDifference(k, d); });
+        case TArithmetic::Rgb565:
+            return BlendWith<std::uint16_t>(target, x, y,
+                                            [](std::uint32_t k, std::uint16_t d) { return Blend565(k, d); });
+        case TArithmetic::None:
+            return;
+    }
+}
+
+template <class TPixel, class TBlendPixel>
+void TTextRuns::BlendWith(SDL_Surface& target, int x, int y, TBlendPixel blend) const {
+    const auto segment = [blend](TPixel* out, const std::uint32_t* in, int length, bool opaque) {
+        if (opaque)
+            CopyRun(out, in, length);
+        else
+            for (int i = 0; i < length; ++i)
+                out[i] = blend(in[i], out[i]);
+    };
     const SDL_Rect& clip = target.clip_rect;
+    const std::uint32_t* pixels = Pixels.data();
     if (x >= clip.x && y >= clip.y && x + Width <= clip.x + clip.w && y + Height <= clip.y + clip.h &&
-        target.pitch % 4 == 0) {
-        BlendInside(target, x, y);
+        target.pitch % static_cast<int>(sizeof(TPixel)) == 0) {
+        // A glyph's runs are a pixel or two long, thousands to a screen: nothing per run but the address.
+        const std::ptrdiff_t stride = target.pitch / static_cast<int>(sizeof(TPixel));
+        TPixel* origin = static_cast<TPixel*>(target.pixels) + y * stride + x;
+        for (const TRun& run : Runs)
+            segment(origin + run.Y * stride + run.X, pixels + run.First, run.Length, run.Opaque);
         return;
     }
     for (const TRun& run : Runs) {
@@ -112,47 +182,16 @@ void TTextRuns::Blend(SDL_Surface& target, int x, int y) const {
         const int from = x + run.X;
         const int left = std::max(from, clip.x), right = std::min(from + run.Length, clip.x + clip.w);
         if (left >= right) continue;
-        const std::uint32_t* in = Pixels.data() + run.First + (left - from);
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(target.pixels) +
-                                                     static_cast<std::ptrdiff_t>(row) * target.pitch) +
+        auto* out = reinterpret_cast<TPixel*>(static_cast<std::uint8_t*>(target.pixels) +
+                                              static_cast<std::ptrdiff_t>(row) * target.pitch) +
                     left;
-        if (run.Opaque) {
-            std::memcpy(out, in, static_cast<std::size_t>(right - left) * 4);
-            continue;
-        }
-        if (Arithmetic == TArithmetic::Shares)
-            for (int i = 0; i < right - left; ++i)
-                out[i] = BlendPart(in[i], out[i]);
-        else
-            for (int i = 0; i < right - left; ++i)
-                out[i] = BlendDifference(in[i], out[i]);
-    }
-}
-
-void TTextRuns::BlendInside(SDL_Surface& target, int x, int y) const {
-    // A glyph's runs are a pixel or two long, thousands to a screen: nothing per run but the address.
-    const std::ptrdiff_t stride = target.pitch / 4;
-    std::uint32_t* origin = static_cast<std::uint32_t*>(target.pixels) + y * stride + x;
-    const std::uint32_t* pixels = Pixels.data();
-    const bool shares = Arithmetic == TArithmetic::Shares;
-    for (const TRun& run : Runs) {
-        std::uint32_t* out = origin + run.Y * stride + run.X;
-        const std::uint32_t* in = pixels + run.First;
-        const int length = run.Length;
-        if (run.Opaque) {
-            CopyRun(out, in, length);
-            continue;
-        }
-        if (shares)
-            for (int i = 0; i < length; ++i)
-                out[i] = BlendPart(in[i], out[i]);
-        else
-            for (int i = 0; i < length; ++i)
-                out[i] = BlendDifference(in[i], out[i]);
+        segment(out, pixels + run.First + (left - from), right - left, run.Opaque);
     }
 }
 
 TTextRuns::TArithmetic TTextRuns::SdlArithmetic(const SDL_PixelFormat& target) {
+    if (target.BytesPerPixel == 2 && target.Rmask == 0xF800 && target.Gmask == 0x7E0 && target.Bmask == 0x1F)
+        return BlendsAsSdl(target, TArithmetic::Rgb565) ? TArithmetic::Rgb565 : TArithmetic::None;
     if (target.BytesPerPixel != 4 || target.Rmask != 0xFF0000 || target.Gmask != 0xFF00 || target.Bmask != 0xFF)
         return TArithmetic::None;
     for (const TArithmetic arithmetic : {TArithmetic::Shares, TArithmetic::Difference})
@@ -163,6 +202,7 @@ TTextRuns::TArithmetic TTextRuns::SdlArithmetic(const SDL_PixelFormat& target) {
 bool TTextRuns::BlendsAsSdl(const SDL_PixelFormat& target, TArithmetic arithmetic) {
     // Every alpha in each row, colours and destinations from a fixed sequence.
     constexpr int Width = 256, Height = 64;
+    const int bytesPerPixel = target.BytesPerPixel;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Surface* bySdl = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, target.format);
     SDL_Surface* byRuns = SDL_CreateRGBSurfaceWithFormat(0, Width, Height, 32, target.format);
@@ -172,11 +212,11 @@ bool TTextRuns::BlendsAsSdl(const SDL_PixelFormat& target, TArithmetic arithmeti
         for (int y = 0; y < Height; ++y) {
             auto* in = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(source->pixels) +
                                                         static_cast<std::ptrdiff_t>(y) * source->pitch);
-            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(bySdl->pixels) +
-                                                         static_cast<std::ptrdiff_t>(y) * bySdl->pitch);
+            auto* out = static_cast<std::uint8_t*>(bySdl->pixels) + static_cast<std::ptrdiff_t>(y) * bySdl->pitch;
             for (int x = 0; x < Width; ++x) {
                 in[x] = static_cast<std::uint32_t>(x) << 24 | (NextSample(state) >> 8);
-                out[x] = NextSample(state);
+                const std::uint32_t sample = NextSample(state);
+                std::memcpy(out + x * bytesPerPixel, &sample, static_cast<std::size_t>(bytesPerPixel));
             }
         }
         std::memcpy(byRuns->pixels, bySdl->pixels, static_cast<std::size_t>(bySdl->pitch) * Height);
@@ -186,7 +226,7 @@ bool TTextRuns::BlendsAsSdl(const SDL_PixelFormat& target, TArithmetic arithmeti
             alike =
                 std::memcmp(static_cast<std::uint8_t*>(bySdl->pixels) + static_cast<std::ptrdiff_t>(y) * bySdl->pitch,
                             static_cast<std::uint8_t*>(byRuns->pixels) + static_cast<std::ptrdiff_t>(y) * byRuns->pitch,
-                            static_cast<std::size_t>(Width) * 4) == 0;
+                            static_cast<std::size_t>(Width * bytesPerPixel)) == 0;
     }
     SDL_FreeSurface(source);
     SDL_FreeSurface(bySdl);

@@ -50,13 +50,15 @@ struct TTextRecord {
 };
 
 // A rendered string (ARGB8888) kept as the runs of its pixels that are not wholly transparent, and
-// blended the way SDL's blitter blends such a string into a 32-bit surface of the same colour order.
+// blended the way SDL's blitter blends such a string into a 32-bit surface of the same colour order
+// or a 16-bit RGB565 one.
 // Most of a text box is transparent, and SDL's blitter goes through every pixel of it.
 class TTextRuns {
 public:
     // SDL's arithmetic for such a blend: its MMX blitter's (each side's share apart, shifted), or its
-    // plain C one (the difference scaled), where there is no MMX, as in the browser.
-    enum class TArithmetic { None, Shares, Difference };
+    // plain C one (the difference scaled), where there is no MMX, as in the browser; into 16 bits
+    // (full screen), its RGB565 one.
+    enum class TArithmetic { None, Shares, Difference, Rgb565 };
 
     TTextRuns() = default;
     // Nothing usable unless the surface is ARGB8888 blended as SDL_TTF makes it.
@@ -77,8 +79,9 @@ private:
         std::size_t First;  // in Pixels
         bool Opaque;        // every pixel's alpha 255, else none
     };
-    // Wholly inside the target's clip rectangle.
-    void BlendInside(SDL_Surface& target, int x, int y) const;
+    // Into pixels of that type, each blended by blend(kept pixel, target pixel).
+    template <class TPixel, class TBlendPixel>
+    void BlendWith(SDL_Surface& target, int x, int y, TBlendPixel blend) const;
 
     std::vector<TRun> Runs;             // row by row, left to right
     int Width = 0, Height = 0;          // of the string's surface
