@@ -77,7 +77,7 @@ private:
     struct TRun {
         int X, Y, Length;
         std::size_t First;  // in Pixels
-        bool Opaque;        // every pixel's alpha 255, else none
+        bool Opaque;        // every pixel copied (alpha 255; into 16 bits, from 248), else every one blended
     };
     // Into pixels of that type, each blended by blend(kept pixel, target pixel).
     template <class TPixel, class TBlendPixel>
@@ -85,7 +85,7 @@ private:
 
     std::vector<TRun> Runs;             // row by row, left to right
     int Width = 0, Height = 0;          // of the string's surface
-    std::vector<std::uint32_t> Pixels;  // opaque ones as they are, the others as Arithmetic keeps them
+    std::vector<std::uint32_t> Pixels;  // as Arithmetic keeps them, opaque ones ready to copy
     TArithmetic Arithmetic = TArithmetic::None;
 };
 

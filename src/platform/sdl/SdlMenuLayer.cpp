@@ -86,11 +86,9 @@ void Hash(std::uint64_t& hash, const void* data, std::size_t size) {
         hash = (hash ^ bytes[i]) * 0x100000001B3ull;
 }
 
-}  // namespace
-
-namespace {
 // Frames alike in a row before the layer rests: a new ImGui window sizes itself in its first frame.
 constexpr int AlikeBeforeRest = 3;
+
 }  // namespace
 
 TSdlMenuLayer::~TSdlMenuLayer() {
