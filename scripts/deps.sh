@@ -2,7 +2,7 @@
 BUILD_PACKAGES="cmake ninja-build g++ pkg-config dpkg-dev libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev
 fonts-dejavu-core fonts-liberation2 libimgui-dev libstb-dev"
 TEST_PACKAGES="libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool imagemagick desktop-file-utils appstream
-libgl1-mesa-dri pulseaudio pulseaudio-utils"
+libgl1-mesa-dri pulseaudio pulseaudio-utils strace"
 
 install_missing() {
     missing=""

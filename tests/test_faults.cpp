@@ -30,6 +30,8 @@
 #include "actors/Enemies.h"
 #include "actors/Player.h"
 #include "harness/HeadlessGame.h"
+#include "replay/ReplayFile.h"
+#include "shell/HiScoreReplays.h"
 #include "shell/HiScoreTable.h"
 #include "shell/SpawnSchedule.h"
 #include "sim/Simulator.h"
@@ -427,6 +429,149 @@ TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
     RecordProperty("TableB", seen[1]);
     RecordProperty("SavesFinished", finished);
     RecordProperty("TemporaryFilesLeft", leftovers);
+}
+
+// A table on the disk whose entries each keep a replay, and the replays a kill left beside it: every
+// entry finds its replay, and the list is whole.
+void ExpectEveryEntryHasItsReplay(const fs::path& folder, const std::string& when) {
+    const TBytes table = ReadFile(folder / THiScoreTable::FileName);
+    ASSERT_EQ(table.size(), 380u) << when;
+    const THiScoreTable onDisk = THiScoreTable::FromBytes(std::span<const std::uint8_t, 380>(table.data(), 380));
+    std::vector<TReplay> replays;
+    ASSERT_NO_THROW(replays = DecodeReplayList(ReadFile(folder / THiScoreReplays::FileName))) << when;
+    int entries = 0;
+    for (std::size_t r = 0; r < 10; ++r)
+        entries += onDisk.Scores[r] != 0;
+    EXPECT_EQ(ReplaysForTable(onDisk, replays).size(), static_cast<std::size_t>(entries)) << when;
+}
+
+TReplay EntryReplay(const std::string& name, int score) {
+    TReplay replay;
+    replay.Start = {1, 2, 3};
+    replay.GameOver = true;
+    replay.FinalScore = score;
+    replay.Frames = 100;
+    replay.Name = name;
+    replay.Stamp = "1/1/26";
+    return replay;
+}
+
+// Ten entries with their replays, the lowest scoring 1, so that any game pushes one out.
+void FullTableWithReplays(const fs::path& folder) {
+    THiScoreTable table;
+    std::vector<TReplay> replays;
+    for (int i = 0; i < 10; ++i) {
+        const std::string name = "Old" + std::to_string(i + 1);
+        table.InsertAt(i + 1, "1/1/26", name, 10 - i);
+        replays.push_back(EntryReplay(name, 10 - i));
+    }
+    SaveHiScoreFile(table, folder);
+    WriteFile(folder / THiScoreReplays::FileName, EncodeReplayList(replays));
+}
+
+// The game killed at each step of the save of a new entry (the lock, each file's rename, each flush):
+// whatever the step, each entry of the table on the disk has its replay; the save that ran to its
+// end leaves exactly the ten of the new table.
+TEST(KilledWhileSaving, EachStepLeavesEveryEntryWithItsReplay) {
+    TTempDir scripts;
+    const fs::path script = scripts.Path() / "game.script";
+    const std::string game = "1 answer Keeper\n5 press Enter\n10 hold Up\n10 hold Z\n300 release Z\n";
+    WriteFile(script, TBytes(game.begin(), game.end()));
+    int kills = 0;
+    for (const std::string call : {"flock", "rename", "fsync"}) {
+        for (int when = 1;; ++when) {
+            SCOPED_TRACE(call + " " + std::to_string(when));
+            TTempDir dir;
+            FullTableWithReplays(dir.Path());
+            // The leak check cannot run under a tracer.
+            const std::string command = "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e trace=" + call + " -e inject=" + call +
+                                        ":signal=SIGKILL:when=" + std::to_string(when) + " " + VELKARON_SIM +
+                                        " --frames 4000 --seed 1 --no-sound --dir '" + dir.Path().string() +
+                                        "' --script '" + script.string() + "' >/dev/null 2>&1";
+            const int status = std::system(command.c_str());
+            ExpectEveryEntryHasItsReplay(dir.Path(), "after the kill at " + call + " " + std::to_string(when));
+            // strace passes on the end of the game it ran: killed, or done with no call left to kill at.
+            const bool killed = (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) ||
+                                (WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGKILL);
+            if (killed) {
+                ++kills;
+                ASSERT_LT(when, 20) << "more calls than a save makes";
+                continue;
+            }
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            const THiScoreTable saved = LoadHiScoreFile(dir.Path());
+            EXPECT_EQ(saved.Names[0].Bytes(), "Keeper");
+            EXPECT_EQ(DecodeReplayList(ReadFile(dir.Path() / THiScoreReplays::FileName)).size(), 10u)
+                << "the pushed-out entry's replay is let go";
+            break;
+        }
+    }
+    RecordProperty("Kills", kills);
+    EXPECT_GE(kills, 6);
+}
+
+// A process adds an entry and its replay, save after save, until it is killed at a random moment;
+// whenever that was, each entry of the table on the disk has its replay.
+TEST(KilledWhileSaving, ARandomKillLeavesEveryEntryWithItsReplay) {
+    TTempDir dir;
+    FullTableWithReplays(dir.Path());
+    auto* saves = static_cast<std::uint64_t*>(
+        mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(saves, MAP_FAILED);
+    std::mt19937 random(20261218);
+    constexpr int Kills = 300;
+    for (int kill = 0; kill < Kills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const std::uint64_t start = *saves;
+        const pid_t child = fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            close(ready[0]);
+            try {
+                THiScoreFile file;
+                THiScoreTable table = file.Load(dir.Path());
+                THiScoreReplays replays;
+                replays.Load(dir.Path());
+                const char go = 1;
+                if (write(ready[1], &go, 1) != 1) _exit(3);
+                for (std::uint64_t n = start;; ++n) {
+                    // Rising scores: each save pushes the lowest entry out.
+                    const int score = 100 + static_cast<int>(n);
+                    const std::string name = "K" + std::to_string(n);
+                    table.InsertAt(table.RankFor(score), "1/1/26", name, score);
+                    replays.Hold(EntryReplay(name, score));
+                    std::string failure;
+                    table = SaveTableAndReplays(file, replays, table, failure);
+                    if (!failure.empty()) _exit(2);
+                    __atomic_store_n(saves, n + 1, __ATOMIC_RELEASE);
+                }
+            } catch (...) {
+                _exit(2);
+            }
+        }
+        close(ready[1]);
+        char go = 0;
+        ASSERT_EQ(read(ready[0], &go, 1), 1);
+        close(ready[0]);
+        if (kill % 2 == 1) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (__atomic_load_n(saves, __ATOMIC_ACQUIRE) == start && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving process ended by itself";
+        ExpectEveryEntryHasItsReplay(dir.Path(), "after kill " + std::to_string(kill));
+        if (HasFailure()) break;
+    }
+    const auto finished = static_cast<int>(*saves);
+    munmap(saves, sizeof(std::uint64_t));
+    EXPECT_GT(finished, 0);
+    RecordProperty("Kills", Kills);
+    RecordProperty("SavesFinished", finished);
 }
 
 }  // namespace

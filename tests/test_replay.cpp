@@ -464,16 +464,16 @@ TReplay SmallReplay(std::uint32_t frames) {
     return r;
 }
 
-TEST(ReplayFile, OneReplayAndListsOfUpToTenReadBackAsWritten) {
+TEST(ReplayFile, OneReplayAndListsOfUpToTwentyReadBackAsWritten) {
     const TReplay one = SmallReplay(600);
     EXPECT_EQ(DecodeReplay(EncodeReplay(one)), one);
-    for (const std::size_t n : {0, 1, 10}) {
+    for (const std::size_t n : {0, 1, 10, 20}) {
         std::vector<TReplay> list;
         for (std::size_t i = 0; i < n; ++i)
             list.push_back(SmallReplay(static_cast<std::uint32_t>(10 + 250 * i)));
         EXPECT_EQ(DecodeReplayList(EncodeReplayList(list)), list);
     }
-    EXPECT_THROW(EncodeReplayList(std::vector<TReplay>(11)), EReplayError);
+    EXPECT_THROW(EncodeReplayList(std::vector<TReplay>(21)), EReplayError);
     // Each kind of file said to be the other.
     const auto message = [](auto read) {
         try {
@@ -487,12 +487,12 @@ TEST(ReplayFile, OneReplayAndListsOfUpToTenReadBackAsWritten) {
     const TBytes list = EncodeReplayList(std::vector<TReplay>{one});
     EXPECT_EQ(message([&] { DecodeReplayList(single); }), "one replay, not a list of replays");
     EXPECT_EQ(message([&] { DecodeReplay(list); }), "a list of replays, not one replay");
-    TBytes eleven = EncodeReplayList(std::vector<TReplay>{});
-    eleven[6] = 11;
-    const std::uint32_t crc = Crc32(std::span(eleven).first(8));
+    TBytes tooMany = EncodeReplayList(std::vector<TReplay>{});
+    tooMany[6] = 21;
+    const std::uint32_t crc = Crc32(std::span(tooMany).first(8));
     for (int i = 0; i < 4; ++i)
-        eleven[8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
-    EXPECT_EQ(message([&] { DecodeReplayList(eleven); }), "a list of 11 replays, over the limit of 10");
+        tooMany[8 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(crc >> (8 * i));
+    EXPECT_EQ(message([&] { DecodeReplayList(tooMany); }), "a list of 21 replays, over the limit of 20");
     TBytes cutList = list;
     cutList.resize(list.size() - 1);
     EXPECT_NE(message([&] { DecodeReplayList(cutList); }).find("replay 1 of 1: truncated at byte"), std::string::npos);

@@ -199,6 +199,30 @@ TEST(ReplayKeeping, OnlyEntriesOfTheTableKeepAReplayOneEach) {
     }
 }
 
+TEST(ReplayKeeping, TwoTablesKeepTheReplaysOfBothEachEntryOnce) {
+    // The table a save writes, and the one on the disk it pushes Cid out of.
+    THiScoreTable saving, onDisk;
+    saving.InsertAt(1, "1/1/26", "Ace", 500);
+    saving.InsertAt(2, "1/1/26", "Bee", 300);
+    saving.InsertAt(3, "1/1/26", "Bee", 300);
+    onDisk.InsertAt(1, "1/1/26", "Bee", 300);
+    onDisk.InsertAt(2, "1/1/26", "Bee", 300);
+    onDisk.InsertAt(3, "1/1/26", "Cid", 100);
+    std::vector<TReplay> candidates;
+    for (const auto& [name, score] : {std::pair{"Cid", 100}, {"Bee", 300}, {"Bee", 300}, {"Bee", 300}, {"Ace", 500}}) {
+        TReplay r;
+        r.Name = name;
+        r.Stamp = "1/1/26";
+        r.FinalScore = score;
+        r.GameOver = true;
+        candidates.push_back(r);
+    }
+    std::vector<std::string> kept;
+    for (const TReplay& r : ReplaysForTables({&saving, &onDisk}, candidates))
+        kept.push_back(r.Name);
+    EXPECT_EQ(kept, (std::vector<std::string>{"Ace", "Bee", "Bee", "Cid"}));
+}
+
 TEST(ReplayKeeping, AReadOnlyFolderStillSavesTheTableAndPlaysOn) {
     TTempDir dir;
     AsUnprivilegedUser(dir.Path(), [&] {

@@ -30,7 +30,8 @@ inline constexpr std::uint32_t Events = 1000000;
 inline constexpr std::uint32_t Checks = Frames / CheckEvery;
 inline constexpr std::uint32_t SnapshotBytes = 1 << 20;
 inline constexpr std::size_t TextBytes = 255;  // a name or a stamp
-inline constexpr std::uint32_t ListReplays = 10;
+// Two tables' worth: while a save runs, the file keeps the replays of the entries it pushes out.
+inline constexpr std::uint32_t ListReplays = 20;
 }  // namespace replay_limits
 
 // The format version this program writes, and the newest it reads.

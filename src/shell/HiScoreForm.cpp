@@ -53,21 +53,23 @@ void TMainForm::EnterHiScore() {
     HiScore.Names[static_cast<std::size_t>(r - 1)].Assign(Utf8ToCp1252(name));
 
     // The save merges with what is on the disk, and the table shows what it wrote from then on. A
-    // failed save is shown and the game goes on; the entry stays in memory and reaches the file
-    // with the next save that works.
+    // failed save is shown and the game goes on; the entry and its replay stay in memory and reach
+    // the files with the next save that works.
     // The entry as the table holds it (the name cut to its slot); the save may move its rank.
-    const std::string stamp = HiScore.Stamps[static_cast<std::size_t>(r - 1)].Bytes();
-    const std::string entered = HiScore.Names[static_cast<std::size_t>(r - 1)].Bytes();
+    HoldReplay(HiScore.Stamps[static_cast<std::size_t>(r - 1)].Bytes(), HiScore.Names[static_cast<std::size_t>(r - 1)].Bytes());
+    std::string replayFailure;
     bool saved = false;
     try {
-        HiScore = HiScoreFile.Save(HiScore);
+        HiScore = SaveTableAndReplays(HiScoreFile, HiScoreReplays, HiScore, replayFailure);
         saved = true;
         if (const auto note = HiScoreFile.TakeSetAsideNote()) Application.ShowException(std::runtime_error(*note));
     } catch (const EInOutError& e) {
         Application.ShowException(e);
     }
-    // The game's replay follows its entry, right after the table.
-    KeepReplay(stamp, entered, saved);
+    // The score is safe in the table: a replay that cannot be kept is said on stderr, not in a box.
+    if (saved && !replayFailure.empty())
+        std::fprintf(stderr, "velkaron: the replay of this game was not kept: %s\n", replayFailure.c_str());
+    if (const auto note = HiScoreReplays.TakeSetAsideNote()) std::fprintf(stderr, "velkaron: %s\n", note->c_str());
 }
 
 }  // namespace velkaron

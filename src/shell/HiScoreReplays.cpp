@@ -1,5 +1,8 @@
 #include "shell/HiScoreReplays.h"
 
+#include <map>
+#include <tuple>
+
 #include "platform/DurableFile.h"
 #include "platform/SaveLock.h"
 #include "replay/ReplayFile.h"
@@ -27,18 +30,6 @@ bool IsEmptyEntry(const THiScoreTable& table, std::size_t r) {
     return table.Scores[r] == 0 && table.Names[r].Length == 0 && table.Stamps[r].Length == 0;
 }
 
-// The table on the disk now, or the fallback when there is none that reads as a table.
-THiScoreTable TableOnDisk(const std::filesystem::path& folder, const THiScoreTable& fallback) {
-    try {
-        const auto bytes = ReadOrdinaryFile(folder / THiScoreTable::FileName, THiScoreTable::RecordSize);
-        if (bytes && bytes->size() == THiScoreTable::RecordSize)
-            return THiScoreTable::FromBytes(
-                std::span<const std::uint8_t, THiScoreTable::RecordSize>(bytes->data(), bytes->size()));
-    } catch (const EInOutError&) {
-    }
-    return fallback;
-}
-
 }  // namespace
 
 bool ReplayMatches(const TReplay& replay, const THiScoreTable& table, int rank) {
@@ -49,14 +40,29 @@ bool ReplayMatches(const TReplay& replay, const THiScoreTable& table, int rank) 
 }
 
 std::vector<TReplay> ReplaysForTable(const THiScoreTable& table, const std::vector<TReplay>& candidates) {
+    return ReplaysForTables({&table}, candidates);
+}
+
+std::vector<TReplay> ReplaysForTables(std::initializer_list<const THiScoreTable*> tables,
+                                      const std::vector<TReplay>& candidates) {
     std::vector<TReplay> kept;
     std::vector<bool> taken(candidates.size(), false);
-    for (int rank = 1; rank <= 10; ++rank) {
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
-            if (taken[i] || !ReplayMatches(candidates[i], table, rank)) continue;
-            taken[i] = true;
-            kept.push_back(candidates[i]);
-            break;
+    // Per entry (score, name, stamp): how many replays it took so far.
+    std::map<std::tuple<int, std::string, std::string>, int> served;
+    for (const THiScoreTable* table : tables) {
+        std::map<std::tuple<int, std::string, std::string>, int> seen;
+        for (int rank = 1; rank <= 10; ++rank) {
+            const auto r = static_cast<std::size_t>(rank - 1);
+            if (IsEmptyEntry(*table, r)) continue;
+            const auto entry = std::make_tuple(table->Scores[r], table->Names[r].Bytes(), table->Stamps[r].Bytes());
+            if (++seen[entry] <= served[entry]) continue;  // an earlier table's entry took it
+            for (std::size_t i = 0; i < candidates.size(); ++i) {
+                if (taken[i] || !ReplayMatches(candidates[i], *table, rank)) continue;
+                taken[i] = true;
+                ++served[entry];
+                kept.push_back(candidates[i]);
+                break;
+            }
         }
     }
     return kept;
@@ -92,15 +98,9 @@ void THiScoreReplays::Hold(TReplay replay) {
     Held.push_back(std::move(replay));
 }
 
-void THiScoreReplays::Keep(TReplay replay) {
-    Held.push_back(std::move(replay));
-    Save();
-}
-
-void THiScoreReplays::Save() {
+void THiScoreReplays::WriteFor(std::initializer_list<const THiScoreTable*> tables) {
     if (Unread) throw *Unread;
     const std::filesystem::path file = Folder / FileName;
-    const TSaveLock lock(file);
     std::vector<TReplay> candidates;
     bool present = false;
     try {
@@ -114,15 +114,36 @@ void THiScoreReplays::Save() {
         // Said once: start-up said it already when it found the file so.
         if (Warning.empty())
             SetAsideNote = std::string(FileName) + " held no replays this game can read: it is kept as " +
-                       aside.filename().string() + " and a new one was saved";
+                           aside.filename().string() + " and a new one was saved";
         present = false;
     }
     candidates.insert(candidates.end(), Held.begin(), Held.end());
-    // The table another copy may have saved since this one did is the one the replays follow.
-    THiScoreTable table = TableOnDisk(Folder, THiScoreTable{});
-    std::vector<TReplay> kept = ReplaysForTable(table, candidates);
+    std::vector<TReplay> kept = ReplaysForTables(tables, candidates);
     if (!kept.empty() || present) ReplaceFile(file, EncodeReplayList(kept));
     Held = std::move(kept);
+}
+
+THiScoreTable SaveTableAndReplays(THiScoreFile& tableFile, THiScoreReplays& replays, const THiScoreTable& held,
+                                  std::string& replayFailure) {
+    const TSaveLock lock(tableFile.FolderOf() / THiScoreTable::FileName);
+    const THiScoreFile::TMerged tables = tableFile.MergeWithDisk(held);
+    // Whichever table a kill leaves on the disk, its entries find their replays.
+    bool pushedOut = false;
+    try {
+        replays.WriteFor({&tables.Merged, &tables.OnDisk});
+        pushedOut = ReplaysForTable(tables.Merged, replays.Replays()).size() < replays.Replays().size();
+    } catch (const std::exception& e) {
+        replayFailure = e.what();
+    }
+    tableFile.Write(tables.Merged);
+    if (pushedOut) {
+        try {
+            replays.WriteFor({&tables.Merged});
+        } catch (const std::exception&) {
+            // Let go at the next save instead.
+        }
+    }
+    return tables.Merged;
 }
 
 std::optional<std::string> THiScoreReplays::TakeSetAsideNote() {

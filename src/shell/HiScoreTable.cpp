@@ -167,15 +167,22 @@ THiScoreTable THiScoreFile::Load(const std::filesystem::path& folder) {
 
 THiScoreTable THiScoreFile::Save(const THiScoreTable& held) {
     if (Unread) throw *Unread;
+    const TSaveLock lock(Folder / THiScoreTable::FileName);
+    THiScoreTable merged = MergeWithDisk(held).Merged;
+    Write(merged);
+    return merged;
+}
+
+THiScoreFile::TMerged THiScoreFile::MergeWithDisk(const THiScoreTable& held) {
+    if (Unread) throw *Unread;
     const std::filesystem::path file = Folder / THiScoreTable::FileName;
-    const TSaveLock lock(file);
-    THiScoreTable merged = held;
+    TMerged result{THiScoreTable{}, held};
     // Nothing there, or the empty file start-up creates: the held table is all there is.
     if (const auto bytes = ReadOrdinaryFile(file, THiScoreTable::RecordSize); bytes && !bytes->empty()) {
         if (bytes->size() == THiScoreTable::RecordSize) {
-            merged = MergeTables(
-                THiScoreTable::FromBytes(std::span<const std::uint8_t, THiScoreTable::RecordSize>(bytes->data(), bytes->size())),
-                held);
+            result.OnDisk =
+                THiScoreTable::FromBytes(std::span<const std::uint8_t, THiScoreTable::RecordSize>(bytes->data(), bytes->size()));
+            result.Merged = MergeTables(result.OnDisk, held);
         } else {
             const std::filesystem::path aside = FreeSetAsideName(Folder, SetAsideStem);
             SetAside(file, aside);
@@ -184,8 +191,12 @@ THiScoreTable THiScoreFile::Save(const THiScoreTable& held) {
                            " and a new table was saved.";
         }
     }
-    SaveHiScoreFile(merged, Folder);
-    return merged;
+    return result;
+}
+
+void THiScoreFile::Write(const THiScoreTable& table) const {
+    if (Unread) throw *Unread;
+    SaveHiScoreFile(table, Folder);
 }
 
 std::optional<std::string> THiScoreFile::TakeSetAsideNote() {

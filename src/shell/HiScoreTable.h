@@ -77,6 +77,17 @@ public:
     // Throws EInOutError, leaving the file as it was.
     THiScoreTable Save(const THiScoreTable& held);
 
+    // The two steps of Save, for a caller that holds the save lock and writes other files between
+    // them: the table on the disk now and held merged into it (a file too short to be a table is
+    // set aside first), then the write. Both throw EInOutError.
+    struct TMerged {
+        THiScoreTable OnDisk;
+        THiScoreTable Merged;
+    };
+    TMerged MergeWithDisk(const THiScoreTable& held);
+    void Write(const THiScoreTable& table) const;
+    const std::filesystem::path& FolderOf() const { return Folder; }
+
     // What start-up found wrong with the file without failing (a file of the wrong size), for one
     // line on stderr; empty when nothing.
     const std::string& LoadWarning() const { return Warning; }

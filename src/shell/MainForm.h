@@ -86,9 +86,9 @@ public:
     TMenuItem WatchReplay1;
     TMenuItem SaveReplay1;
     void LoadHiScoreReplays();
-    // The finished game's replay goes with its new entry (stamp and name as the table holds them):
-    // written now when the table was saved, held for the next save that works when it was not.
-    void KeepReplay(const std::string& cp1252Stamp, const std::string& cp1252Name, bool tableSaved);
+    // The finished game's replay goes with its new entry (stamp and name as the table holds them),
+    // held until a save writes it.
+    void HoldReplay(const std::string& cp1252Stamp, const std::string& cp1252Name);
     // Plays the replay from the next frame on (throws ESnapshotError, nothing changed, when it cannot
     // start); StopWatching puts the player's game back exactly as it was.
     void WatchReplay(const TReplay& replay);

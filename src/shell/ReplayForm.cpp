@@ -57,23 +57,12 @@ void TMainForm::LoadHiScoreReplays() {
         std::fprintf(stderr, "velkaron: %s\n", HiScoreReplays.LoadWarning().c_str());
 }
 
-void TMainForm::KeepReplay(const std::string& cp1252Stamp, const std::string& cp1252Name, bool tableSaved) {
+void TMainForm::HoldReplay(const std::string& cp1252Stamp, const std::string& cp1252Name) {
     TReplay* replay = FinishedReplay();
     if (!replay || !replay->GameOver || replay->FinalScore != Score) return;
     replay->Name = Cp1252ToUtf8(cp1252Name);
     replay->Stamp = Cp1252ToUtf8(cp1252Stamp);
-    if (!tableSaved) {
-        HiScoreReplays.Hold(*replay);
-        return;
-    }
-    // The score is safe in the table by now: a replay that cannot be kept is said on stderr, not in
-    // a box.
-    try {
-        HiScoreReplays.Keep(*replay);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "velkaron: the replay of this game was not kept: %s\n", e.what());
-    }
-    if (const auto note = HiScoreReplays.TakeSetAsideNote()) std::fprintf(stderr, "velkaron: %s\n", note->c_str());
+    HiScoreReplays.Hold(*replay);
 }
 
 bool TMainForm::HiScoreViewShown() const {
