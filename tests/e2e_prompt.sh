@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The name prompt in the real game in a real X server: Space held through the death (so the X
-# server repeats it) types nothing, and the name typed after its release is the one stored; then a
+# server repeats it) types nothing, and the name typed after its release is the one stored; Enter
+# held into the prompt leaves the field the name typed after it; then a
 # hang-up at the prompt ends the game cleanly with the entry saved and no name. The first game's
 # replay is kept in HiScore.rpl, verifies headless (velkaron-sim --verify), and watched in the real
 # game (--replay) ends on the score it verified with.
@@ -106,6 +107,29 @@ verified=$(sed -n 's/^score \(-\{0,1\}[0-9]*\), .*every check matched$/\1/p' "$W
 ace_score=$score
 step "  verified: $(cat "$WORK/verify.log")"
 
+# --- A game whose player presses Enter as the ship dies and still holds it as the prompt opens:
+# the field takes the name typed once it is let go.
+step "held Enter into the prompt"
+sleep 1
+key Return
+sleep 0.5
+xdotool keydown Up
+sleep 10
+xdotool keydown Return
+wait_for_prompt 150
+sleep 0.1
+xdotool keyup Return
+xdotool keyup Up
+sleep 0.3
+xdotool type --delay 50 "Bee"
+sleep 0.3
+import -window root "$BUILDDIR/e2e-prompt-held-enter.png"
+key Return
+bee_saved() { [ "$(entry 1 | cut -d' ' -f3)" = "Bee" ] || [ "$(entry 2 | cut -d' ' -f3)" = "Bee" ]; }
+wait_until 30 "the entry named Bee" -- bee_saved
+step "  saved as 'Bee'"
+alive "after the prompt"
+
 # --- Another game, ended the same way; the terminal goes away while the name is asked.
 step "hang-up at the prompt"
 sleep 1
@@ -116,16 +140,16 @@ wait_for_prompt 150
 xdotool keyup Up
 kill -HUP "$GAME_PID"
 wait_for_clean_end "at the prompt: " SIGHUP
-# Two entries now, "Ace" and the new one with no name, in the order of their scores.
-saved=0 ace=0
-for rank in 1 2 3; do
+# Three entries now, "Ace", "Bee" and the new one with no name, in the order of their scores.
+saved=0 named=0
+for rank in 1 2 3 4; do
     read -r score length name < <(entry "$rank")
     [ "$score" = "-1" ] && continue
     saved=$((saved + 1))
-    [ "$name" = "Ace" ] && ace=1
-    [ "$name" = "Ace" ] || [ "$length" -eq 0 ] || fail "rank $rank holds the name '$name'"
+    case $name in Ace | Bee) named=$((named + 1)) ;; esac
+    [ "$name" = "Ace" ] || [ "$name" = "Bee" ] || [ "$length" -eq 0 ] || fail "rank $rank holds the name '$name'"
 done
-[ "$saved" -eq 2 ] && [ "$ace" -eq 1 ] || fail "the table holds $saved entries after the hang-up, not Ace and the new one"
+[ "$saved" -eq 3 ] && [ "$named" -eq 2 ] || fail "the table holds $saved entries after the hang-up, not Ace, Bee and the new one"
 step "  exit status 0, the entry saved without a name"
 
 # --- The replay watched in the real game, at four times the speed: it ends on the score it

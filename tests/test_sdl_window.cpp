@@ -131,6 +131,30 @@ TEST_F(SdlWindowTest, TheNamePromptIgnoresAKeyHeldFromTheGameUntilItIsLetGo) {
     EXPECT_EQ(Sdl->Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255), "Ace ");
 }
 
+TEST_F(SdlWindowTest, AnEnterHeldFromTheGameIntoTheNamePromptLeavesTheFieldTheName) {
+    // Enter pressed as the ship blew up: the game's loop saw it go down.
+    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+    RunFrames(2);
+    // Still held as the prompt opens, its repeats queued, and held on over a few of the prompt's
+    // frames, longer than a held key takes to repeat; then let go, a name typed, Enter.
+    Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, true));
+    Sdl->Screen.DrawUi = [this, draw = Sdl->Screen.DrawUi, draws = 0]() mutable {
+        draw();
+        if (!Sdl->Window.Blocked()) return;
+        if (++draws == 3) SDL_Delay(700);
+        if (draws != 5) return;
+        Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, true));
+        Push(KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN));
+        for (const char* letter : {"A", "c", "e"}) {
+            Push(KeyEvent(SDL_KEYDOWN, SDL_GetScancodeFromName(letter)));
+            Push(TextEvent(letter));
+            Push(KeyEvent(SDL_KEYUP, SDL_GetScancodeFromName(letter)));
+        }
+        Push(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN));
+    };
+    EXPECT_EQ(Sdl->Window.InputBox("-=HighScore=-", "Enter Your Name", "", 255), "Ace");
+}
+
 int WindowSizeChanges(void* count, SDL_Event* event) {
     if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
         ++*static_cast<int*>(count);

@@ -98,7 +98,13 @@ std::string TSdlWindow::InputBox(const std::string& caption, const std::string& 
 
 void TSdlWindow::RunModal(TSdlBox& box) {
     THeldKeys held;
-    if (box.Kind == TBoxKind::Input) held = KeysDownNow();
+    if (box.Kind == TBoxKind::Input) {
+        held = KeysDownNow();
+        // ImGui saw the game's keys go down and repeats them by itself while they seem held: an
+        // Enter or Esc held from the game would be pressed again and again in the field and take
+        // the keyboard from it. Held keys act only once let go and pressed anew.
+        ImGui::GetIO().ClearInputKeys();
+    }
     Screen.Show();
     MenuBar.Leave();
     // A new ImGui window sizes itself in its first frame and shows in the second.
