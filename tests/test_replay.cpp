@@ -356,7 +356,7 @@ void Reseal(TBytes& file) {
 TEST(ReplayGame, ACorruptedReplayIsAClearErrorOrPartsAtAFrame) {
     const TReplay replay = RecordShortGame(600);
     const TBytes file = EncodeReplay(replay);
-    const std::size_t snapshotAt = 24 + 1 + 4 + 4 + 1 + replay.Name.size() + 1 + replay.Stamp.size() + 4;
+    const std::size_t snapshotAt = 24 + 4 + 1 + 4 + 4 + 1 + replay.Name.size() + 1 + replay.Stamp.size() + 4;
     const std::size_t eventsAt = snapshotAt + replay.Start.size();
     const std::size_t checksAt = eventsAt + 4 + replay.Events.size() * 13;
     ASSERT_EQ(checksAt + 4 + replay.Checks.size() * 24, file.size());
@@ -401,15 +401,19 @@ TEST(ReplayGame, ACorruptedReplayIsAClearErrorOrPartsAtAFrame) {
     list[3] = 'L';
     cases.push_back({"a list's magic", list, "a list of replays, not one replay"});
     TBytes newer = file;
-    newer[4] = 2;
+    newer[4] = 3;
     Reseal(newer);
-    cases.push_back({"a newer format", newer, "made by a newer version of the game (format 2, this one reads 1)"});
+    cases.push_back({"a newer format", newer, "made by a newer version of the game (format 3, this one reads 2)"});
+    TBytes flags = file;
+    flags[10] = 4;
+    Reseal(flags);
+    cases.push_back({"an unknown flag", flags, "unknown flags 4 in the header"});
     // Counts and sizes that pass the checksums: each checked before anything is made of it.
     cases.push_back({"snapshot size", patched(snapshotAt - 4, 0xFFFFFFFF), "over the limit"});
     cases.push_back({"event count", patched(eventsAt, 0x7FFFFFFF), "over the limit"});
     cases.push_back({"event count past the end", patched(eventsAt, 900000), "bytes, "});
     cases.push_back({"check count", patched(checksAt, 3), "needs 72 bytes, 48 remain"});
-    cases.push_back({"frames", patched(29, 1), "outside the replay's 1 frames"});
+    cases.push_back({"frames", patched(33, 1), "outside the replay's 1 frames"});
     cases.push_back({"body size", patched(12, 100), "snapshot byte count"});
     cases.push_back({"event kind", flipped(eventsAt + 4 + 4, true), "of unknown kind"});
     cases.push_back({"event frame", patched(eventsAt + 4 + 13, 700), "outside the replay's 600 frames"});
@@ -418,7 +422,8 @@ TEST(ReplayGame, ACorruptedReplayIsAClearErrorOrPartsAtAFrame) {
     // A reading that passes everything but the game: the snapshot's generator and score.
     cases.push_back({"snapshot tag", flipped(snapshotAt, true), "not a game snapshot"});
     cases.push_back({"snapshot random state", flipped(snapshotAt + 8, true), ""});
-    cases.push_back({"snapshot score", flipped(snapshotAt + 25, true), ""});
+    // A start no Enter makes is refused, never played.
+    cases.push_back({"snapshot score", flipped(snapshotAt + 25, true), "not the start of a new game: Score "});
     cases.push_back({"check score", flipped(checksAt + 4 + 4, true), ""});
 
     for (const TCase& c : cases) {

@@ -272,8 +272,10 @@ TEST(SimProgram, RecordsAGameAndVerifiesIt) {
 
     // The run's game was cut where the run stopped, after 619 frames of play.
     ASSERT_EQ(run("--verify " + replay.string(), out), 0) << out;
+    EXPECT_NE(out.find("\nscore "), std::string::npos) << out;
     EXPECT_NE(out.find(", 619 frames: every check matched\n"), std::string::npos) << out;
-    EXPECT_EQ(out.rfind("score ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("format 2 by program ", 0), 0u) << out;
+    EXPECT_NE(out.find(", rules 1: a clean start\n"), std::string::npos) << out;
 
     // The score at the first check changed, and the checksums made good: it parts there.
     std::vector<std::uint8_t> bytes = test::ReadFile(replay);

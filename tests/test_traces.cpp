@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "replay/Replay.h"
 #include "sim/Simulator.h"
 #include "support/TestSupport.h"
 
@@ -125,6 +126,24 @@ TEST_P(TraceTest, EveryFrameAsRecorded) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, TraceTest, ::testing::ValuesIn(Runs),
                          [](const ::testing::TestParamInfo<TRun>& info) { return std::string(info.param.Name); });
+
+// The recorded traces are the rules: recording them again means a rule changed frames, and
+// replays played under the old rules can no longer be played. Such a change raises RulesVersion
+// and adds its traces' digest here.
+TEST(Traces, TheRulesVersionNamesTheRecordedTraces) {
+    const std::uint64_t digests[] = {
+        0x31867be5d8ee452dull,  // rules 1
+    };
+    std::string all;
+    for (const TRun& run : Runs) {
+        std::ifstream in(TraceDir / (std::string(run.Name) + ".trace"), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        all += text.str();
+    }
+    ASSERT_EQ(std::size(digests), RulesVersion) << "a rules version without its traces' digest";
+    EXPECT_EQ(Digest(all), digests[RulesVersion - 1]) << "the traces were recorded again: raise RulesVersion";
+}
 
 }  // namespace
 }  // namespace velkaron

@@ -1,6 +1,7 @@
 #include "replay/Deck.h"
 
 #include "replay/ReplayFile.h"
+#include "replay/StartCheck.h"
 
 namespace velkaron {
 
@@ -37,6 +38,7 @@ void TReplayDeck::StartRecording() {
     Current = TReplay{};
     Current.Program = ThisProgramVersion();
     Current.Start = SaveSnapshot(Game);
+    Current.CleanStartNoted = JudgeStart(Game).Clean();
     Current.Events.reserve(ReservedEvents);
     Current.Checks.reserve(ReservedChecks);
     RecordFrame = 0;
@@ -69,7 +71,16 @@ void TReplayDeck::FinishRecording(bool gameOver) {
 // ---- Playback ----
 
 void TReplayDeck::Play(TReplay replay) {
+    if (replay.Rules != RulesVersion)
+        throw ESnapshotError("played under rules " + std::to_string(replay.Rules) + "; this build plays rules " +
+                             std::to_string(RulesVersion));
+    const std::vector<std::uint8_t> before = SaveSnapshot(Game);
     RestoreSnapshot(Game, replay.Start);
+    // Only a start an Enter makes is played: any other is a game the program never played.
+    if (const TStartJudgment start = JudgeStart(Game); !start.NewGame()) {
+        RestoreSnapshot(Game, before);
+        throw ESnapshotError(start.Describe());
+    }
     FReplay = std::move(replay);
     FState = TState::Playing;
     Frame = 0;

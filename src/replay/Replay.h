@@ -3,10 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace velkaron {
+
+// The rules a game is played under: changes whenever a change of a rule changes frames (the
+// commits that record the simulator's traces again). A replay plays only under its own rules.
+inline constexpr std::uint32_t RulesVersion = 1;
+
+// The file format version this program writes, and the newest it reads (replay/ReplayFile.h).
+inline constexpr std::uint16_t ReplayFormatVersion = 2;
 
 // A check is taken at the end of every frame whose number is a multiple of this.
 inline constexpr std::uint32_t CheckEvery = 250;
@@ -47,6 +55,11 @@ TProgramVersion ThisProgramVersion();
 
 struct TReplay {
     TProgramVersion Program;
+    std::uint16_t Format = ReplayFormatVersion;  // the file format it was read from; this program writes the newest
+    std::uint32_t Rules = RulesVersion;
+    // Whether the recording found its start clean (nothing on the field to help the score or the
+    // damage); none in files older than the note. A verifier judges the start itself.
+    std::optional<bool> CleanStartNoted;
     std::vector<std::uint8_t> Start;  // the game's snapshot at the Enter (replay/GameSnapshot.h)
     std::vector<TReplayEvent> Events;  // in frame order; a display restart first within its frame
     std::vector<TReplayCheck> Checks;  // every CheckEvery frames, in order

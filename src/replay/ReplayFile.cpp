@@ -17,8 +17,11 @@ constexpr std::size_t ListHeaderSize = 12;
 constexpr std::size_t EventSize = 13;
 constexpr std::size_t CheckSize = 24;
 constexpr std::uint64_t AllInputBits = (std::uint64_t{1} << 36) - 1;
+// The header's flags from format 2: the recording's note on its start.
+constexpr std::uint16_t CleanFlag = 1;   // the start was clean
+constexpr std::uint16_t NotedFlag = 2;   // the recording noted it (a rewritten format-1 replay did not)
 // The largest body the limits allow: the fixed fields, both texts, the snapshot, events, checks.
-constexpr std::uint64_t MaxBody = 1 + 4 + 4 + 2 * (1 + replay_limits::TextBytes) + 4 + replay_limits::SnapshotBytes + 4 +
+constexpr std::uint64_t MaxBody = 4 + 1 + 4 + 4 + 2 * (1 + replay_limits::TextBytes) + 4 + replay_limits::SnapshotBytes + 4 +
                                   std::uint64_t{replay_limits::Events} * EventSize + 4 +
                                   std::uint64_t{replay_limits::Checks} * CheckSize;
 
@@ -163,6 +166,7 @@ void EncodeInto(TOut& file, const TReplay& r) {
 
     TOut body;
     body.Bytes.reserve(64 + r.Start.size() + r.Events.size() * EventSize + r.Checks.size() * CheckSize);
+    body.U32(r.Rules);
     body.U8(r.GameOver ? 1 : 0);
     body.U32(static_cast<std::uint32_t>(r.FinalScore));
     body.U32(r.Frames);
@@ -191,48 +195,16 @@ void EncodeInto(TOut& file, const TReplay& r) {
     file.U16(ReplayFormatVersion);
     file.U16(r.Program.Major);
     file.U16(r.Program.Minor);
-    file.U16(0);  // flags, none yet
+    file.U16(r.CleanStartNoted ? static_cast<std::uint16_t>(NotedFlag | (*r.CleanStartNoted ? CleanFlag : 0)) : 0);
     file.U32(static_cast<std::uint32_t>(body.Bytes.size()));
     file.U32(Crc32(body.Bytes));
     file.U32(Crc32(std::span(file.Bytes).subspan(start, HeaderSize - 4)));
     file.Put(body.Bytes);
 }
 
-// One replay from `at`; returns the offset after it.
-std::size_t DecodeAt(std::span<const std::uint8_t> file, std::size_t at, TReplay& r) {
-    const auto bytes = file.subspan(at);
-    if (bytes.size() < ReplayMagic.size() || !std::equal(ReplayMagic.begin(), ReplayMagic.end(), bytes.begin())) {
-        if (bytes.size() >= ListMagic.size() && std::equal(ListMagic.begin(), ListMagic.end(), bytes.begin()))
-            Fail("a list of replays, not one replay");
-        Fail(at == 0 ? "not a replay file" : "no replay at byte " + std::to_string(at));
-    }
-    TIn header(bytes.first(std::min(bytes.size(), HeaderSize)), at, "the header");
-    header.Take(4);
-    // The version first: a newer format may lay out the rest of its header differently.
-    const std::uint16_t version = header.U16();
-    if (version > ReplayFormatVersion)
-        Fail("made by a newer version of the game (format " + std::to_string(version) + ", this one reads " +
-             std::to_string(ReplayFormatVersion) + ")");
-    if (bytes.size() < HeaderSize)
-        Fail("truncated at byte " + std::to_string(at + bytes.size()) + ", inside the header");
-    r.Program.Major = header.U16();
-    r.Program.Minor = header.U16();
-    const std::uint16_t flags = header.U16();
-    const std::uint32_t bodySize = header.U32();
-    const std::uint32_t bodyCrc = header.U32();
-    const std::uint32_t headerCrc = header.U32();
-    if (Crc32(bytes.first(HeaderSize - 4)) != headerCrc) Fail("checksum mismatch in header");
-    if (version == 0) Fail("format 0 is no replay format");
-    if (flags != 0) Fail("unknown flags " + std::to_string(flags) + " in the header");
-    if (bodySize > MaxBody) Fail("a body of " + std::to_string(bodySize) + " bytes, over the limit");
-    if (bodySize > bytes.size() - HeaderSize)
-        Fail("truncated at byte " + std::to_string(at + bytes.size()) + " of " +
-             std::to_string(at + HeaderSize + bodySize));
-    const auto bodyBytes = bytes.subspan(HeaderSize, bodySize);
-    if (Crc32(bodyBytes) != bodyCrc) Fail("checksum mismatch in body");
-
+// What every format's body holds after its own fields: the game as recorded.
+void DecodeGame(TIn& in, TReplay& r) {
     namespace lim = replay_limits;
-    TIn in(bodyBytes, at + HeaderSize, "the body");
     const std::uint8_t end = in.U8();
     if (end > 1) Fail("an end of kind " + std::to_string(end));
     r.GameOver = end == 1;
@@ -265,6 +237,62 @@ std::size_t DecodeAt(std::span<const std::uint8_t> file, std::size_t at, TReplay
     if (in.Remaining() != 0) Fail(Bytes(in.Remaining()) + " left unread at the end of the body");
     CheckEvents(r);
     CheckChecks(r);
+}
+
+// One decoder per format version, so every file an older build wrote still reads.
+// Format 1 came before rules were numbered: its games were played under rules 1.
+void DecodeBodyV1(TIn& in, TReplay& r) {
+    r.Rules = 1;
+    DecodeGame(in, r);
+}
+
+// Format 2: the rules version first.
+void DecodeBodyV2(TIn& in, TReplay& r) {
+    r.Rules = in.U32();
+    DecodeGame(in, r);
+}
+
+constexpr void (*BodyDecoders[])(TIn&, TReplay&) = {DecodeBodyV1, DecodeBodyV2};
+static_assert(std::size(BodyDecoders) == ReplayFormatVersion);
+
+// One replay from `at`; returns the offset after it.
+std::size_t DecodeAt(std::span<const std::uint8_t> file, std::size_t at, TReplay& r) {
+    const auto bytes = file.subspan(at);
+    if (bytes.size() < ReplayMagic.size() || !std::equal(ReplayMagic.begin(), ReplayMagic.end(), bytes.begin())) {
+        if (bytes.size() >= ListMagic.size() && std::equal(ListMagic.begin(), ListMagic.end(), bytes.begin()))
+            Fail("a list of replays, not one replay");
+        Fail(at == 0 ? "not a replay file" : "no replay at byte " + std::to_string(at));
+    }
+    TIn header(bytes.first(std::min(bytes.size(), HeaderSize)), at, "the header");
+    header.Take(4);
+    // The version first: a newer format may lay out the rest of its header differently.
+    const std::uint16_t version = header.U16();
+    if (version > ReplayFormatVersion)
+        Fail("made by a newer version of the game (format " + std::to_string(version) + ", this one reads " +
+             std::to_string(ReplayFormatVersion) + ")");
+    if (bytes.size() < HeaderSize)
+        Fail("truncated at byte " + std::to_string(at + bytes.size()) + ", inside the header");
+    r.Program.Major = header.U16();
+    r.Program.Minor = header.U16();
+    const std::uint16_t flags = header.U16();
+    const std::uint32_t bodySize = header.U32();
+    const std::uint32_t bodyCrc = header.U32();
+    const std::uint32_t headerCrc = header.U32();
+    if (Crc32(bytes.first(HeaderSize - 4)) != headerCrc) Fail("checksum mismatch in header");
+    if (version == 0) Fail("format 0 is no replay format");
+    const std::uint16_t knownFlags = version == 1 ? 0 : CleanFlag | NotedFlag;
+    if ((flags & ~knownFlags) != 0 || flags == CleanFlag) Fail("unknown flags " + std::to_string(flags) + " in the header");
+    r.Format = version;
+    if (flags & NotedFlag) r.CleanStartNoted = (flags & CleanFlag) != 0;
+    if (bodySize > MaxBody) Fail("a body of " + std::to_string(bodySize) + " bytes, over the limit");
+    if (bodySize > bytes.size() - HeaderSize)
+        Fail("truncated at byte " + std::to_string(at + bytes.size()) + " of " +
+             std::to_string(at + HeaderSize + bodySize));
+    const auto bodyBytes = bytes.subspan(HeaderSize, bodySize);
+    if (Crc32(bodyBytes) != bodyCrc) Fail("checksum mismatch in body");
+
+    TIn in(bodyBytes, at + HeaderSize, "the body");
+    BodyDecoders[version - 1](in, r);
     return at + HeaderSize + bodySize;
 }
 
@@ -357,7 +385,10 @@ std::vector<TReplay> DecodeReplayList(std::span<const std::uint8_t> bytes) {
 TReplay ReadReplayFile(const std::filesystem::path& path) {
     const auto fail = [&](const std::string& why) -> void { Fail("cannot read " + path.string() + ": " + why); };
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) fail("it is a folder");
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::directory) fail("it is a folder");
+    // A pipe or a device would hold the reader up or never end.
+    if (!ec && type != std::filesystem::file_type::regular) fail("not a regular file");
     std::ifstream in(path, std::ios::binary);
     if (!in) fail(std::strerror(errno));
     in.seekg(0, std::ios::end);

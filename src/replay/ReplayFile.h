@@ -1,5 +1,5 @@
 // The replay file format (docs/replay-format.md): one replay (a .vkr file, for sharing) or a list
-// of up to ten (the high-score table's replays). Little-endian, CRC-32 over the header and over
+// of up to twenty (the high-score table's replays). Little-endian, CRC-32 over the header and over
 // the body, every count and size checked against its bound and against what remains before
 // anything is allocated.
 #pragma once
@@ -34,8 +34,6 @@ inline constexpr std::size_t TextBytes = 255;  // a name or a stamp
 inline constexpr std::uint32_t ListReplays = 20;
 }  // namespace replay_limits
 
-// The format version this program writes, and the newest it reads.
-inline constexpr std::uint16_t ReplayFormatVersion = 1;
 
 std::vector<std::uint8_t> EncodeReplay(const TReplay& replay);
 // Exactly one replay and nothing after it. Throws EReplayError.

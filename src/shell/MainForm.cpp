@@ -93,15 +93,9 @@ void TMainForm::KeyPress(int key) {
 
 void TMainForm::FormKeyDown(int key, int /*shift*/) {
     if (key == vk::Escape) Close();
-    if (key != vk::Enter) return;
-    if (Screen == TScreen::GameOver) {
-        StartRun(TScreen::Play);
-    } else if (Screen == TScreen::Title) {
-        Screen = TScreen::Play;  // the counters are still as start-up left them
-        DXSpriteEngine.Create<TPlayerSprite>();
-    } else {
-        return;
-    }
+    if (key != vk::Enter || Screen == TScreen::Play) return;
+    // From the title as after a game, with fresh counters: the title may follow a watched replay.
+    StartRun(TScreen::Play);
     Replay.StartRecording();
 }
 
@@ -162,6 +156,10 @@ std::vector<std::uint8_t> SaveGameSnapshot(TMainForm& form) {
 
 void RestoreGameSnapshot(TMainForm& form, std::span<const std::uint8_t> snapshot) {
     RestoreSnapshot({form.RandomGenerator, form, form.DXSpriteEngine, form.DXInput.InputStates}, snapshot);
+}
+
+TStartJudgment JudgeGameStart(TMainForm& form) {
+    return JudgeStart({form.RandomGenerator, form, form.DXSpriteEngine, form.DXInput.InputStates});
 }
 
 }  // namespace velkaron

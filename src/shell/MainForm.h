@@ -21,6 +21,7 @@
 #include "platform/Random.h"
 #include "platform/Sound.h"
 #include "replay/Deck.h"
+#include "replay/StartCheck.h"
 #include "shell/HiScoreReplays.h"
 #include "shell/HiScoreTable.h"
 
@@ -182,6 +183,8 @@ private:
 // while a replay is watched. Restoring throws ESnapshotError and then changes nothing.
 std::vector<std::uint8_t> SaveGameSnapshot(TMainForm& form);
 void RestoreGameSnapshot(TMainForm& form, std::span<const std::uint8_t> snapshot);
+// Whether the game as it stands is the start of a new game, and a clean one (replay/StartCheck.h).
+TStartJudgment JudgeGameStart(TMainForm& form);
 
 // The file a replay is saved as for sharing: velkaron-rank1-Ace.vkr. Only letters, digits, '-' and
 // '_' of the name are used.

@@ -194,6 +194,12 @@ TOptions ParseArguments(const std::vector<std::string>& args) {
             options.RecordFile = value();
         } else if (arg == "--verify") {
             options.VerifyFile = value();
+        } else if (arg == "--json") {
+            options.Json = true;
+        } else if (arg == "--max-frames") {
+            if (!ParseInt(value(), 0, replay_limits::Frames, number))
+                throw EScriptError("--max-frames needs a count up to " + std::to_string(replay_limits::Frames));
+            options.MaxFrames = static_cast<std::uint32_t>(number);
         } else {
             throw EScriptError("unknown option '" + arg + "'");
         }
@@ -203,6 +209,7 @@ TOptions ParseArguments(const std::vector<std::string>& args) {
         throw EScriptError("--verify plays a replay's input, not a script");
     if (!options.VerifyFile.empty() && !options.RecordFile.empty())
         throw EScriptError("--verify and --record do not go together");
+    if (options.VerifyFile.empty() && options.Json) throw EScriptError("--json goes with --verify");
     return options;
 }
 

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "harness/HeadlessGame.h"
+#include "replay/ReplayFile.h"
+#include "replay/StartCheck.h"
 #include "replay/Replay.h"
 
 namespace velkaron::sim {
@@ -60,6 +62,8 @@ struct TOptions {
     bool NoSound = false;
     std::string RecordFile;  // the replay of the run's first game goes here
     std::string VerifyFile;  // a replay to play back and check instead of a script
+    bool Json = false;       // the verdict as one JSON object
+    std::uint32_t MaxFrames = replay_limits::Frames;  // a replay longer than this is refused unplayed
 };
 
 // Throws EScriptError (usage errors included).
@@ -92,6 +96,7 @@ private:
 
 // How a replay played back went.
 struct TVerdict {
+    TStartJudgment Start;  // judged from the restored start, whatever the file noted
     bool Matched = false;  // every check and the end as recorded
     std::int32_t Score = 0;
     std::uint32_t Frames = 0;  // played

@@ -1,6 +1,6 @@
 // velkaron-sim [--frames N] [--seed S] [--script FILE] [--trace FILE|-] [--shot FRAME:FILE.bmp]... [--dir DIR]
 //              [--no-sound] [--record FILE.vkr]
-// velkaron-sim --verify FILE.vkr|HiScore.rpl [--trace FILE|-] [--dir DIR] [--no-sound]
+// velkaron-sim --verify FILE.vkr|HiScore.rpl [--json] [--max-frames N] [--trace FILE|-] [--dir DIR] [--no-sound]
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -109,10 +109,66 @@ public:
     std::filesystem::path Path;
 };
 
+// What a replay's file says of itself, for the verdict's first words.
+std::string Versions(const TReplay& replay) {
+    return "format " + std::to_string(replay.Format) + " by program " + std::to_string(replay.Program.Major) + "." +
+           std::to_string(replay.Program.Minor) + ", rules " + std::to_string(replay.Rules);
+}
+
+// The verdict on one replay as one JSON object.
+struct TJsonVerdict {
+    const TReplay* Replay = nullptr;
+    const sim::TVerdict* Verdict = nullptr;  // none when it was not played
+    std::string Error;                       // why it could not be read or played
+    int Status = 0;
+
+    std::string Text() const {
+        using sim::JsonString;
+        std::string out = "{\"status\":" + std::to_string(Status);
+        if (Replay) {
+            const TReplay& r = *Replay;
+            out += ",\"format\":" + std::to_string(r.Format) + ",\"program\":" +
+                   JsonString(std::to_string(r.Program.Major) + "." + std::to_string(r.Program.Minor)) +
+                   ",\"rules\":" + std::to_string(r.Rules) + ",\"thisRules\":" + std::to_string(RulesVersion) +
+                   ",\"name\":" + JsonString(r.Name) + ",\"stamp\":" + JsonString(r.Stamp) +
+                   ",\"recordedScore\":" + std::to_string(r.FinalScore) + ",\"recordedFrames\":" +
+                   std::to_string(r.Frames) + ",\"gameOver\":" + (r.GameOver ? "true" : "false") +
+                   ",\"cleanStartNoted\":" + (r.CleanStartNoted ? (*r.CleanStartNoted ? "true" : "false") : "null");
+        }
+        if (Verdict) {
+            const sim::TVerdict& v = *Verdict;
+            out += ",\"score\":" + std::to_string(v.Score) + ",\"frames\":" + std::to_string(v.Frames) +
+                   ",\"matched\":" + (v.Matched ? "true" : "false") + ",\"cleanStart\":" +
+                   (v.Start.Clean() ? "true" : "false") + ",\"start\":" + JsonString(v.Start.Describe()) +
+                   ",\"partedAt\":" + (v.Matched ? "null" : std::to_string(v.Frames)) +
+                   ",\"parted\":" + (v.Matched ? "null" : JsonString(v.Why));
+        }
+        out += ",\"error\":" + (Error.empty() ? std::string("null") : JsonString(Error)) + "}";
+        return out;
+    }
+};
+
 // One replay played headless: 0 when it played as recorded, 1 when it parted, 2 when its start
-// cannot be restored. label goes before the verdict ("" for a file of one replay).
-int VerifyOne(sim::TOptions options, const TReplay& replay, const std::string& label) {
+// cannot be played (not a new game's, other rules, over the bound of frames). label goes before
+// the verdict ("" for a file of one replay). With json the verdict is kept there, not printed.
+int VerifyOne(sim::TOptions options, const TReplay& replay, const std::string& label, std::string* json = nullptr) {
     sim::TVerdict verdict;
+    TJsonVerdict answer;
+    answer.Replay = &replay;
+    const auto refuse = [&](int status, const std::string& why) {
+        answer.Status = status;
+        answer.Error = why;
+        if (json)
+            *json = answer.Text();
+        else
+            std::cerr << "velkaron-sim: cannot verify " << options.VerifyFile << ": " << label << why << "\n";
+        return status;
+    };
+    if (replay.Frames > options.MaxFrames)
+        return refuse(2, std::to_string(replay.Frames) + " frames, over the bound of " + std::to_string(options.MaxFrames));
+    if (replay.Rules != RulesVersion)
+        return refuse(2, "played under rules " + std::to_string(replay.Rules) + "; this build plays rules " +
+                             std::to_string(RulesVersion));
     try {
         std::optional<TScratchFolder> scratch;
         if (options.Directory.empty()) options.Directory = scratch.emplace().Path.string();
@@ -123,23 +179,27 @@ int VerifyOne(sim::TOptions options, const TReplay& replay, const std::string& l
         try {
             verdict = sim::VerifyReplay(options, replay, output ? &traceStream : nullptr);
         } catch (const ESnapshotError& e) {
-            std::cerr << "velkaron-sim: cannot read " << options.VerifyFile << ": " << label << e.what() << "\n";
-            return 2;
+            return refuse(2, e.what());
         }
         if (output) output->Finish();
     } catch (const std::exception& e) {
-        std::cerr << "velkaron-sim: " << e.what() << "\n";
-        return 1;
+        return refuse(1, e.what());
+    }
+    answer.Verdict = &verdict;
+    answer.Status = verdict.Matched ? 0 : 1;
+    if (json) {
+        *json = answer.Text();
+        return answer.Status;
     }
     // Beside a trace on standard output the verdict goes to standard error.
     std::ostream& out = options.TraceFile == "-" ? std::cerr : std::cout;
+    out << label << Versions(replay) << ": " << verdict.Start.Describe() << "\n";
     out << label << "score " << verdict.Score << ", " << verdict.Frames << " frames: ";
-    if (verdict.Matched) {
+    if (verdict.Matched)
         out << "every check matched" << std::endl;
-        return 0;
-    }
-    out << "parted at frame " << verdict.Frames << ": " << verdict.Why << std::endl;
-    return 1;
+    else
+        out << "parted at frame " << verdict.Frames << ": " << verdict.Why << std::endl;
+    return answer.Status;
 }
 
 // The first bytes of a file name a list of replays (HiScore.rpl) rather than one.
@@ -152,15 +212,29 @@ bool IsReplayList(const std::string& path) {
 // --verify: 0 when the replay played as recorded, 1 when it parted, 2 when it cannot be read. A
 // list (HiScore.rpl) has each of its replays played: 0 when all did as recorded.
 int Verify(const sim::TOptions& options) {
+    const auto unreadable = [&](const std::string& why) {
+        if (options.Json)
+            std::cout << "{\"status\":2,\"error\":" << sim::JsonString(why) << "}" << std::endl;
+        else
+            std::cerr << "velkaron-sim: " << why << "\n";
+        return 2;
+    };
+    // Nothing but a regular file is opened: a pipe or a device would hold the run up.
+    std::error_code ec;
+    const auto type = std::filesystem::status(options.VerifyFile, ec).type();
+    if (!ec && type != std::filesystem::file_type::regular && type != std::filesystem::file_type::directory)
+        return unreadable("cannot read " + options.VerifyFile + ": not a regular file");
     if (!IsReplayList(options.VerifyFile)) {
         TReplay replay;
         try {
             replay = ReadReplayFile(options.VerifyFile);
         } catch (const std::exception& e) {
-            std::cerr << "velkaron-sim: " << e.what() << "\n";
-            return 2;
+            return unreadable(e.what());
         }
-        return VerifyOne(options, replay, "");
+        std::string json;
+        const int status = VerifyOne(options, replay, "", options.Json ? &json : nullptr);
+        if (options.Json) std::cout << json << std::endl;
+        return status;
     }
     std::vector<TReplay> replays;
     try {
@@ -171,21 +245,27 @@ int Verify(const sim::TOptions& options) {
         char block[1 << 16];
         while (in.read(block, sizeof block) || in.gcount() > 0) {
             bytes.insert(bytes.end(), block, block + in.gcount());
-            if (bytes.size() > Limit) throw EReplayError("more bytes than ten replays take");
+            if (bytes.size() > Limit) throw EReplayError("more bytes than a list of replays takes");
         }
         replays = DecodeReplayList(bytes);
     } catch (const std::exception& e) {
-        std::cerr << "velkaron-sim: cannot read " << options.VerifyFile << ": " << e.what() << "\n";
-        return 2;
+        return unreadable("cannot read " + options.VerifyFile + ": " + e.what());
     }
     int worst = 0;
+    std::string json = "{\"status\":";
+    std::string items;
     for (std::size_t i = 0; i < replays.size(); ++i) {
         const TReplay& r = replays[i];
         const std::string label =
             "replay " + std::to_string(i + 1) + " of " + std::to_string(replays.size()) + " (" + r.Name + ", " + r.Stamp + "): ";
-        worst = std::max(worst, VerifyOne(options, r, label));
+        std::string one;
+        worst = std::max(worst, VerifyOne(options, r, label, options.Json ? &one : nullptr));
+        items += (i ? "," : "") + one;
     }
-    if (replays.empty()) std::cout << "no replays in the list" << std::endl;
+    if (options.Json)
+        std::cout << json << worst << ",\"replays\":[" << items << "]}" << std::endl;
+    else if (replays.empty())
+        std::cout << "no replays in the list" << std::endl;
     return worst;
 }
 
