@@ -66,6 +66,23 @@ TEST_F(SpawnTest, TimetableRows) {
     EXPECT_EQ(SpawnSchedule.back().Time, 1650);
 }
 
+// Every class the timetable makes is one the snapshots know: a game with one of each, a few frames
+// on, saves and restores to the same bytes.
+TEST_F(SpawnTest, EveryClassTheTimetableMakesSavesAndRestores) {
+    std::vector<std::string> made;
+    for (const TSpawnEntry& row : SpawnSchedule) {
+        TSprite& actor = row.ActorClass(engine);
+        const std::string name(actor.ClassName());
+        EXPECT_NE(GameActorClasses().Find(name), nullptr) << name;
+        if (std::find(made.begin(), made.end(), name) == made.end()) made.push_back(name);
+    }
+    EXPECT_EQ(made.size(), 5u);
+    game.Frames(10);
+    const std::vector<std::uint8_t> saved = SaveGameSnapshot(form);
+    RestoreGameSnapshot(form, saved);
+    EXPECT_EQ(SaveGameSnapshot(form), saved);
+}
+
 TEST_F(SpawnTest, StepCreatesDueRowsInOrderAtTheirPlaces) {
     struct Expect {
         const char* className;

@@ -151,7 +151,12 @@ TSprite* TStateReader::AnyActor() {
 
 TActorRegistry::TFactory TActorRegistry::Find(std::string_view className) const {
     const auto found = Classes.find(className);
-    return found == Classes.end() ? nullptr : found->second;
+    return found == Classes.end() ? nullptr : found->second.Restore;
+}
+
+TActorRegistry::TFactory TActorRegistry::Maker(std::string_view className) const {
+    const auto found = Classes.find(className);
+    return found == Classes.end() ? nullptr : found->second.Make;
 }
 
 // ---- The fields of the engine's own classes ----

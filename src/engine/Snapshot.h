@@ -105,27 +105,38 @@ private:
     TSpriteEngine& Engine;
 };
 
-// The classes a snapshot may name, each with the way to build an empty one in an engine.
+// The classes a snapshot may name, each with the way to build an empty one in an engine for a
+// restore, and the way the game makes a new one.
 class TActorRegistry {
 public:
     using TFactory = TSprite& (*)(TSpriteEngine& engine);
 
     template <class T>
     void Add(std::string_view className) {
-        Classes[std::string(className)] = &Build<T>;
+        Classes[std::string(className)] = {&Restore<T>, &Make<T>};
     }
-    // nullptr when the class is not registered.
+    // For a restore: nullptr when the class is not registered.
     TFactory Find(std::string_view className) const;
+    // As the game makes one, with its ordinary constructor: nullptr when the class is not registered.
+    TFactory Maker(std::string_view className) const;
 
 private:
     template <class T>
-    static TSprite& Build(TSpriteEngine& engine);
+    static TSprite& Restore(TSpriteEngine& engine);
+    template <class T>
+    static TSprite& Make(TSpriteEngine& engine) {
+        return engine.Create<T>();
+    }
 
-    std::map<std::string, TFactory, std::less<>> Classes;
+    struct TEntry {
+        TFactory Restore;
+        TFactory Make;
+    };
+    std::map<std::string, TEntry, std::less<>> Classes;
 };
 
 template <class T>
-TSprite& TActorRegistry::Build(TSpriteEngine& engine) {
+TSprite& TActorRegistry::Restore(TSpriteEngine& engine) {
     if constexpr (std::is_constructible_v<T, TSpriteEngine&, TRestoring>)
         return engine.Create<T>(TRestoring{});
     else

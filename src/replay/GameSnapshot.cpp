@@ -1,10 +1,6 @@
 #include "replay/GameSnapshot.h"
 
-#include "actors/Backdrop.h"
-#include "actors/Enemies.h"
-#include "actors/Gunship.h"
-#include "actors/Pickups.h"
-#include "actors/Player.h"
+#include "actors/ActorClasses.h"
 
 namespace velkaron {
 
@@ -14,22 +10,6 @@ namespace {
 constexpr std::uint32_t SnapshotTag = 0x4E534B56;
 constexpr std::uint32_t SnapshotVersion = 1;
 constexpr std::uint64_t AllInputBits = (std::uint64_t{1} << 36) - 1;
-
-TActorRegistry MakeRegistry() {
-    TActorRegistry classes;
-    classes.Add<TScrollBackground>("TScrollBackground");
-    classes.Add<TPlanetSprite>("TPlanetSprite");
-    classes.Add<TMeteor>("TMeteor");
-    classes.Add<TEnemyShip1>("TEnemyShip1");
-    classes.Add<TEnemyShip2>("TEnemyShip2");
-    classes.Add<TEnemyTama>("TEnemyTama");
-    classes.Add<TRepair>("TRepair");
-    classes.Add<TPower>("TPower");
-    classes.Add<TPlayerSprite>("TPlayerSprite");
-    classes.Add<TTamaSprite>("TTamaSprite");
-    classes.Add<TShipExplosion>("TShipExplosion");
-    return classes;
-}
 
 void SaveState(TStateWriter& out, const TGameState& s) {
     out.I32(s.PlanetTimer);
@@ -88,11 +68,6 @@ void Load(const TGameParts& game, std::span<const std::uint8_t> snapshot) {
 }
 
 }  // namespace
-
-const TActorRegistry& GameActorClasses() {
-    static const TActorRegistry classes = MakeRegistry();
-    return classes;
-}
 
 std::uint64_t InputBits(const TInputStates& states) {
     std::uint64_t bits = 0;

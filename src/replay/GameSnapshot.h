@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "actors/ActorClasses.h"
 #include "engine/GameHost.h"
 #include "engine/Snapshot.h"
 #include "engine/SpriteEngine.h"
@@ -23,8 +24,6 @@ struct TGameParts {
     TInputStates& Input;
 };
 
-// Every actor class of the game, by the name its ClassName gives.
-const TActorRegistry& GameActorClasses();
 
 std::vector<std::uint8_t> SaveSnapshot(const TGameParts& game);
 // Replaces the game's state and actors with the snapshot's. Draws no random number and plays no

@@ -1,23 +1,26 @@
 #include "shell/SpawnSchedule.h"
 
-#include "actors/Enemies.h"
-#include "actors/Gunship.h"
-#include "actors/Pickups.h"
+#include <stdexcept>
+#include <string>
+
+#include "actors/ActorClasses.h"
 
 namespace velkaron {
 
 namespace {
 
-template <class T>
-TSprite& Build(TSpriteEngine& engine) {
-    return engine.Create<T>();
+// The timetable's classes, made as the game makes them, from the one list of actor classes.
+TSpriteClass Made(const char* className) {
+    const TSpriteClass make = GameActorClasses().Maker(className);
+    if (!make) throw std::logic_error(std::string("no actor class ") + className);
+    return make;
 }
 
-constexpr TSpriteClass Meteor = &Build<TMeteor>;
-constexpr TSpriteClass Ship1 = &Build<TEnemyShip1>;
-constexpr TSpriteClass Ship2 = &Build<TEnemyShip2>;
-constexpr TSpriteClass Power = &Build<TPower>;
-constexpr TSpriteClass Repair = &Build<TRepair>;
+const TSpriteClass Meteor = Made("TMeteor");
+const TSpriteClass Ship1 = Made("TEnemyShip1");
+const TSpriteClass Ship2 = Made("TEnemyShip2");
+const TSpriteClass Power = Made("TPower");
+const TSpriteClass Repair = Made("TRepair");
 
 }  // namespace
 
