@@ -236,10 +236,6 @@ bool TTextRuns::BlendsAsSdl(const SDL_PixelFormat& target, TArithmetic arithmeti
 
 // ---- TFontProvider ----
 
-TFontProvider::TFontProvider() {
-    TtfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
-}
-
 TFontProvider::~TFontProvider() {
     for (auto& [key, font] : Fonts)
         if (font) TTF_CloseFont(font);
@@ -269,6 +265,10 @@ TTF_Font* TFontProvider::Font(const std::string& face, int points) {
     const auto key = std::make_pair(face, points);
     if (auto it = Fonts.find(key); it != Fonts.end()) return it->second;
     TTF_Font* font = nullptr;
+    if (!TtfTried) {
+        TtfTried = true;
+        TtfReady = TTF_WasInit() > 0 || TTF_Init() == 0;
+    }
     if (TtfReady) {
         const std::string file = ResolveFile(face);
         if (!file.empty()) font = TTF_OpenFont(file.c_str(), PointsToPixels(points));

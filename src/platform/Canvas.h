@@ -17,10 +17,12 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace velkaron {
 
-// Opens each face and size once and keeps it.
+// Opens each face and size once and keeps it. The text engine starts at the first font asked for:
+// a form that draws nothing (a replay's verification) never touches it, so such forms can run on
+// several threads.
 class TFontProvider {
 public:
-    TFontProvider();
+    TFontProvider() = default;
     ~TFontProvider();
     TFontProvider(const TFontProvider&) = delete;
     TFontProvider& operator=(const TFontProvider&) = delete;
@@ -36,6 +38,7 @@ public:
 private:
     TTF_Font* OpenBuiltIn(const std::string& face, int pixels);
 
+    bool TtfTried = false;
     bool TtfReady = false;
     bool FallbackReported = false;
     std::map<std::string, std::string> Files;

@@ -56,6 +56,8 @@ class TWaveCollectionItem {
 public:
     std::string Name;
     bool Looped = false;
+    // Decoded from the built-in file when the device first takes the sound: a form that never
+    // plays one (a replay's verification) decodes none.
     assets::PcmWave Wave;
 
     // Nothing when the device is not ready; with Wait, returns when this copy has finished,
@@ -66,6 +68,7 @@ private:
     friend class TDXWaveList;
     TDXSound* Sound = nullptr;
     IClock* Clock = nullptr;
+    int File = -1;  // the catalogue's entry, while not yet decoded
     int Handle = -1;
     int LoadedGeneration = -1;
 };
