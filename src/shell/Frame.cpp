@@ -20,8 +20,14 @@ void Style(TCanvas& canvas, int size, std::uint32_t colour) {
 }  // namespace
 
 void TMainForm::DXTimerTimer(int /*lagCount*/) {
+    const bool ready = DXDraw.ReadyToDraw();
     // A replay waits, frame and timers alike, while there is no display to show it on.
-    if (Replay.Playing() && !DXDraw.ReadyToDraw()) return;
+    if (Replay.Playing() && !ready) return;
+    if (!GameStep(ready) || !DrawFrames) return;
+    DrawFrame();
+}
+
+bool TMainForm::GameStep(bool displayReady) {
     Replay.FrameStarts();
     PlanetTimer += 1;
     if (PlanetTimer > 500 && !PlanetShown) {
@@ -41,9 +47,9 @@ void TMainForm::DXTimerTimer(int /*lagCount*/) {
         }
     }
 
-    if (!Replay.FrameReady(DXDraw.ReadyToDraw())) {
+    if (!Replay.FrameReady(displayReady)) {
         Replay.FrameEnds();
-        return;
+        return false;
     }
 
     DXInput.UpdateInput();
@@ -51,7 +57,15 @@ void TMainForm::DXTimerTimer(int /*lagCount*/) {
     DXSpriteEngine.MoveAll(FrameMs);  // a frame is FrameMs of game time, however late it fires
     DXSpriteEngine.PurgeDead();
     Replay.FrameEnds();
-    if (!DrawFrames) return;
+    // The game-over screen's two views take turns by this timer, drawn or not.
+    if (Screen == TScreen::GameOver) {
+        OverTimer += 1;
+        if (OverTimer > 500) OverTimer = 0;
+    }
+    return true;
+}
+
+void TMainForm::DrawFrame() {
     DXDraw.ClearSurface(0);
     DXSpriteEngine.DrawAll();
 
@@ -66,8 +80,6 @@ void TMainForm::DXTimerTimer(int /*lagCount*/) {
 void TMainForm::DrawOverlays(TCanvas& canvas) {
     if (Screen == TScreen::Play) DrawHeadUp(canvas);
     if (Screen == TScreen::GameOver) {
-        OverTimer += 1;
-        if (OverTimer > 500) OverTimer = 0;
         if (OverTimer > 250)
             DrawGameOverView(canvas);
         else

@@ -113,6 +113,10 @@ public:
     void DXDrawInitialize();
     void DXDrawFinalize();
     void DXTimerTimer(int lagCount);
+    // The rules of one frame, all a frame changes: the timers, the spawns, the input, the moves, the
+    // replay's hooks. True when the display (or the replay playing) was ready and the frame moved,
+    // so it may be drawn. A replay's verification calls it alone, ready, for each frame.
+    bool GameStep(bool displayReady);
     void SoundOn1Click();
     void FullScreenOff1Click();
     void About1Click();
@@ -169,6 +173,7 @@ private:
     int FWatchSpeed = 1;
     bool DrawFrames = true;  // false for the frames a faster replay moves but does not show
 
+    void DrawFrame();
     void DrawOverlays(TCanvas& canvas);
     void DrawHeadUp(TCanvas& canvas);
     void DrawGameOverView(TCanvas& canvas);
