@@ -170,6 +170,11 @@ void TSpriteEngine::Initialize(SDL_Surface* surface) {
     FSurfaceRect = surface ? TRect{0, 0, surface->w, surface->h} : TRect{};
 }
 
+void TSpriteEngine::InitializeBounds(int width, int height) {
+    Surface = nullptr;
+    FSurfaceRect = {0, 0, width, height};
+}
+
 void TSpriteEngine::Finalize() {
     Surface = nullptr;
     FSurfaceRect = {};

@@ -185,6 +185,9 @@ public:
     // The surface rectangle is taken when the display starts and dropped when it stops.
     void Initialize(SDL_Surface* surface);
     void Finalize();
+    // The rectangle of a surface that is never drawn on: a form that only runs the rules still
+    // gives a star layer the bounds the window would.
+    void InitializeBounds(int width, int height);
     bool Initialized() const { return Surface != nullptr; }
     TRect SurfaceRect() const { return FSurfaceRect; }
 

@@ -108,7 +108,9 @@ void TPictureCollectionItem::Draw(SDL_Surface* dest, int x, int y, int pattern) 
 void TPictureCollectionItem::Restore(const SDL_PixelFormat* format) {
     Release();
     const int count = GetPatternCount();
-    if (!format || count <= 0) return;
+    const bool decoded =
+        Picture.Pixels.size() == static_cast<std::size_t>(Width()) * static_cast<std::size_t>(Height());
+    if (!format || count <= 0 || !decoded) return;
     const int bytes = format->BytesPerPixel;
     if (bytes != 2 && bytes != 4) throw std::runtime_error("Unsupported drawing surface format");
 
@@ -176,6 +178,18 @@ TDXImageList::TDXImageList() {
         item->Picture = assets::DecodeBmp(assets::PictureFile(i));
         if (item->Picture.Width != info.Width || item->Picture.Height != info.Height)
             throw std::runtime_error("Picture '" + item->Name + "' has the wrong size");
+        Add(std::move(item));
+    }
+}
+
+TDXImageList::TDXImageList(Geometry) {
+    for (const assets::PictureInfo& info : assets::Pictures) {
+        auto item = std::make_unique<TPictureCollectionItem>();
+        item->Name = std::string(info.Name);
+        item->PatternWidth = info.PatternWidth;
+        item->PatternHeight = info.PatternHeight;
+        item->Picture.Width = info.Width;
+        item->Picture.Height = info.Height;
         Add(std::move(item));
     }
 }

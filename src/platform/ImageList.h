@@ -36,7 +36,8 @@ public:
     // Nothing when there is no drawable copy or the pattern is out of range; clipped at the edges.
     void Draw(SDL_Surface* dest, int x, int y, int pattern) const;
 
-    // The drawable copy in the destination's format, black as the colour key.
+    // The drawable copy in the destination's format, black as the colour key; none for a picture
+    // known by its size alone.
     void Restore(const SDL_PixelFormat* format);
     void Release();
     bool HasDrawable() const { return !Drawables.empty(); }
@@ -57,6 +58,10 @@ class TDXImageList {
 public:
     // Fills the list from the built-in catalogue.
     TDXImageList();
+    // The catalogue's names and sizes alone, no picture decoded: all the rules ask of a picture
+    // (a replay's verification). Nothing of it can be drawn.
+    struct Geometry {};
+    explicit TDXImageList(Geometry);
     // An empty list, for tests that build their own items.
     struct Empty {};
     explicit TDXImageList(Empty) {}

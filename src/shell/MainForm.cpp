@@ -7,11 +7,13 @@
 
 namespace velkaron {
 
-TMainForm::TMainForm(TApplication& application, const TPlatform& platform)
+TMainForm::TMainForm(TApplication& application, const TPlatform& platform, TFormUse use)
     : Application(application),
       Platform(platform),
+      Use(use),
       DXDraw(platform.Display, Fonts),
       DXTimer(platform.Clock),
+      ImageList(use == TFormUse::RulesOnly ? TDXImageList(TDXImageList::Geometry{}) : TDXImageList()),
       DXSpriteEngine(ImageList, *this),
       DXInput(platform.Input),
       DXSound1(platform.Sound),
@@ -44,7 +46,9 @@ TMainForm::TMainForm(TApplication& application, const TPlatform& platform)
     Platform.Window.SetBorderStyle(TBorderStyle::Single);
 
     // The sound device starts itself as the form loads; a failure is ignored.
-    DXSound1.InitializeSound();
+    if (Use == TFormUse::Game) DXSound1.InitializeSound();
+    // The rules see the window's playfield, never shown: a star layer's bounds are the surface's.
+    if (Use == TFormUse::RulesOnly) DXSpriteEngine.InitializeBounds(PlayfieldWidth, PlayfieldHeight);
     DXTimer.SetEnabled(true);
 
     FormCreate();
@@ -64,9 +68,11 @@ void TMainForm::FormCreate() {
     // Each step that fails is reported and start-up goes on, so the game is always left with a
     // title screen, a sound switch, the star layers and a running frame timer.
     DXTimer.SetEnabled(false);
-    Application.Guarded([this] { LoadHiScore(); });
-    LoadHiScoreReplays();
-    Application.Guarded([this] { DXSound1.InitializeSound(); });
+    if (Use == TFormUse::Game) {
+        Application.Guarded([this] { LoadHiScore(); });
+        LoadHiScoreReplays();
+        Application.Guarded([this] { DXSound1.InitializeSound(); });
+    }
     SoundSwitch.Start();
     UpdateSoundOn();
     StartRun(TScreen::Title);
@@ -82,6 +88,7 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::Show() {
+    if (Use == TFormUse::RulesOnly) return;  // nothing to show it on, nothing decoded to draw
     DXDraw.InitializeDisplay();
 }
 

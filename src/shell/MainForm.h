@@ -27,6 +27,11 @@
 
 namespace velkaron {
 
+// What a main form is built for: the game, drawn and heard, or its rules alone (a replay's
+// verification), which decode no picture or sound, open no font or device, read and write no file
+// and are never shown: their frames are GameStep's.
+enum class TFormUse { Game, RulesOnly };
+
 // The main window of the game: its components, the game state, start-up, keys, the frame and the
 // menu commands. The actors see it as their host, the message loop as its application.
 class TMainForm final : public TGameState, public IGameHost, public IApplicationEvents {
@@ -35,13 +40,14 @@ public:
 
     // Creates the components from their settings, then runs FormCreate. The display starts
     // only with Show.
-    TMainForm(TApplication& application, const TPlatform& platform);
+    TMainForm(TApplication& application, const TPlatform& platform, TFormUse use = TFormUse::Game);
     ~TMainForm();
     TMainForm(const TMainForm&) = delete;
     TMainForm& operator=(const TMainForm&) = delete;
 
     TApplication& Application;
     TPlatform Platform;
+    const TFormUse Use;
 
     // Components, in creation order.
     TFontProvider Fonts;
