@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "assets/Catalogue.h"
+#include "harness/Verifier.h"
 #include "replay/ReplayFile.h"
 
 namespace velkaron::sim {
@@ -279,14 +280,25 @@ void TSimulator::Run(std::ostream* trace) {
 }
 
 TVerdict VerifyReplay(const TOptions& options, const TReplay& replay, std::ostream* trace) {
+    TVerdict verdict;
+    // Without a trace, the rules alone: nothing drawn or heard, no folder, no file.
+    if (!trace) {
+        const TPlayback played = PlayBack(replay, {.MaxFrames = options.MaxFrames},
+                                          [&](TMainForm& form) { verdict.Start = JudgeGameStart(form); });
+        verdict.Matched = played.Matched;
+        verdict.Score = played.Score;
+        verdict.Frames = played.Frames;
+        verdict.Why = played.Why;
+        return verdict;
+    }
     TSimulator simulator(options, {});
     TMainForm* form = simulator.Game.Form.get();
     if (!form) throw std::runtime_error("the game did not start");
     form->StartReplay(replay);
+    verdict.Start = JudgeGameStart(*form);
     // The headless display is always ready, so every frame is one of the replay's.
     for (std::uint32_t frame = 1; frame <= replay.Frames && form->Replay.Playing(); ++frame)
         simulator.Step(static_cast<int>(frame), trace);
-    TVerdict verdict;
     verdict.Matched = form->Replay.Ended();
     verdict.Score = form->Score;
     verdict.Frames = form->Replay.FramesPlayed();

@@ -103,8 +103,9 @@ struct TVerdict {
     std::string Why;           // how it parted, when it did
 };
 
-// Plays the replay on the headless game as fast as it goes, the trace written as for a run.
-// Throws ESnapshotError when its start cannot be restored.
+// Plays the replay as fast as it goes: with a trace on the headless game, the trace written as for
+// a run; without, on the rules alone (harness/Verifier.h). Throws ESnapshotError when its start
+// cannot be restored.
 TVerdict VerifyReplay(const TOptions& options, const TReplay& replay, std::ostream* trace);
 
 // Numbers exactly enough to read back the same double.
