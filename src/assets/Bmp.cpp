@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "assets/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace velkaron::assets {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "assets/LittleEndian.h"
+#include "base/LittleEndian.h"
 
 namespace velkaron::assets {
 

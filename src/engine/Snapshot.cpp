@@ -20,16 +20,6 @@ constexpr std::uint32_t MaxCells = 1 << 20;
 
 // ---- TStateWriter ----
 
-void TStateWriter::U32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        Out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
-void TStateWriter::U64(std::uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        Out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
 void TStateWriter::F64(double v) {
     // memcpy rather than std::bit_cast: the browser build's C++ library has none.
     std::uint64_t bits = 0;
@@ -57,16 +47,8 @@ void TStateReader::Fail(const std::string& what) const {
     throw ESnapshotError("snapshot byte " + std::to_string(Base + At) + ": " + what);
 }
 
-const std::uint8_t* TStateReader::Take(std::size_t n) {
-    if (Remaining() < n) Fail("cut short (" + std::to_string(n) + " more bytes needed, " +
-                              std::to_string(Remaining()) + " left)");
-    const std::uint8_t* p = Bytes.data() + At;
-    At += n;
-    return p;
-}
-
-std::uint8_t TStateReader::U8() {
-    return *Take(1);
+void TStateReader::CutShort(std::size_t n) const {
+    Fail("cut short (" + std::to_string(n) + " more bytes needed, " + std::to_string(Remaining()) + " left)");
 }
 
 bool TStateReader::Bool() {
@@ -76,22 +58,6 @@ bool TStateReader::Bool() {
         Fail("a flag of " + std::to_string(v));
     }
     return v == 1;
-}
-
-std::uint32_t TStateReader::U32() {
-    const std::uint8_t* p = Take(4);
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
-}
-
-std::uint64_t TStateReader::U64() {
-    const std::uint8_t* p = Take(8);
-    std::uint64_t v = 0;
-    for (int i = 7; i >= 0; --i)
-        v = (v << 8) | p[i];
-    return v;
 }
 
 std::int32_t TStateReader::I32(std::int32_t min, std::int32_t max) {
@@ -116,8 +82,8 @@ double TStateReader::F64(double limit) {
 
 std::string TStateReader::Text() {
     const std::size_t n = U8();
-    const std::uint8_t* p = Take(n);
-    return std::string(reinterpret_cast<const char*>(p), n);
+    const auto p = Take(n);
+    return std::string(p.begin(), p.end());
 }
 
 TPictureCollectionItem* TStateReader::Picture() {

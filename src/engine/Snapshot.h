@@ -14,6 +14,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/LittleEndian.h"
 #include "engine/SpriteEngine.h"
 
 namespace velkaron {
@@ -35,9 +36,9 @@ public:
 
     void U8(std::uint8_t v) { Out.push_back(v); }
     void Bool(bool v) { U8(v ? 1 : 0); }
-    void U32(std::uint32_t v);
+    void U32(std::uint32_t v) { le::Put32(Out, v); }
     void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
-    void U64(std::uint64_t v);
+    void U64(std::uint64_t v) { le::Put64(Out, v); }
     void F64(double v);
     // A length byte and the bytes; at most 255.
     void Text(std::string_view text);
@@ -56,14 +57,11 @@ private:
 
 // Reads what TStateWriter wrote. Every read checks what remains and every value its range, so any
 // bytes give either the values or an ESnapshotError naming the byte.
-class TStateReader {
+class TStateReader final : public TByteReader {
 public:
-    TStateReader(std::span<const std::uint8_t> bytes, TSpriteEngine& engine) : Bytes(bytes), Engine(engine) {}
+    TStateReader(std::span<const std::uint8_t> bytes, TSpriteEngine& engine) : TByteReader(bytes), Engine(engine) {}
 
-    std::uint8_t U8();
     bool Bool();
-    std::uint32_t U32();
-    std::uint64_t U64();
     std::int32_t I32(std::int32_t min, std::int32_t max);
     // Finite and within +-limit.
     double F64(double limit);
@@ -88,7 +86,6 @@ public:
     }
 
     std::size_t Offset() const { return At; }
-    std::size_t Remaining() const { return Bytes.size() - At; }
     [[noreturn]] void Fail(const std::string& what) const;
 
     // The actors restored so far, in creation order: what Actor() may refer to.
@@ -97,11 +94,9 @@ public:
     std::size_t Base = 0;
 
 private:
+    [[noreturn]] void CutShort(std::size_t n) const override;
     TSprite* AnyActor();
-    const std::uint8_t* Take(std::size_t n);
 
-    std::span<const std::uint8_t> Bytes;
-    std::size_t At = 0;
     TSpriteEngine& Engine;
 };
 

@@ -1,10 +1,14 @@
 #include "replay/ReplayFile.h"
 
+#include "base/LittleEndian.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <string>
+
+#include "base/LittleEndian.h"
 
 namespace velkaron {
 
@@ -37,47 +41,19 @@ class TOut {
 public:
     std::vector<std::uint8_t> Bytes;
     void U8(std::uint8_t v) { Bytes.push_back(v); }
-    void U16(std::uint16_t v) { Le(v, 2); }
-    void U32(std::uint32_t v) { Le(v, 4); }
-    void U64(std::uint64_t v) { Le(v, 8); }
+    void U16(std::uint16_t v) { le::Put16(Bytes, v); }
+    void U32(std::uint32_t v) { le::Put32(Bytes, v); }
+    void U64(std::uint64_t v) { le::Put64(Bytes, v); }
     void Put(std::span<const std::uint8_t> b) { Bytes.insert(Bytes.end(), b.begin(), b.end()); }
-    void PutAt(std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            Bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-    }
-
-private:
-    void Le(std::uint64_t v, int n) {
-        for (int i = 0; i < n; ++i)
-            Bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
 };
 
 // Reads within one span; offsets in messages are the file's.
-class TIn {
+class TIn : public TByteReader {
 public:
     TIn(std::span<const std::uint8_t> bytes, std::size_t base, const char* part)
-        : Bytes(bytes), Base(base), Part(part) {}
+        : TByteReader(bytes), Base(base), Part(part) {}
 
-    std::size_t Remaining() const { return Bytes.size() - At; }
     std::size_t Offset() const { return Base + At; }
-    std::span<const std::uint8_t> Take(std::size_t n) {
-        if (n > Remaining()) Fail(std::string(Part) + " cut short at byte " + std::to_string(Base + Bytes.size()));
-        const auto taken = Bytes.subspan(At, n);
-        At += n;
-        return taken;
-    }
-    std::uint64_t Le(int n) {
-        const auto b = Take(static_cast<std::size_t>(n));
-        std::uint64_t v = 0;
-        for (int i = n - 1; i >= 0; --i)
-            v = (v << 8) | b[static_cast<std::size_t>(i)];
-        return v;
-    }
-    std::uint8_t U8() { return static_cast<std::uint8_t>(Le(1)); }
-    std::uint16_t U16() { return static_cast<std::uint16_t>(Le(2)); }
-    std::uint32_t U32() { return static_cast<std::uint32_t>(Le(4)); }
-    std::uint64_t U64() { return Le(8); }
     // A count, checked against its bound and against the bytes its items need before anything is made.
     std::uint32_t Count(const char* what, std::uint32_t limit, std::size_t itemSize) {
         const std::size_t at = Offset();
@@ -97,8 +73,10 @@ public:
     }
 
 private:
-    std::span<const std::uint8_t> Bytes;
-    std::size_t At = 0;
+    [[noreturn]] void CutShort(std::size_t) const override {
+        Fail(std::string(Part) + " cut short at byte " + std::to_string(Base + Bytes.size()));
+    }
+
     std::size_t Base;
     const char* Part;
 };

@@ -4,6 +4,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "base/LittleEndian.h"
 #include "platform/DurableFile.h"
 #include "platform/SaveLock.h"
 
@@ -41,10 +42,7 @@ std::array<std::uint8_t, THiScoreTable::RecordSize> THiScoreTable::ToBytes() con
     for (std::size_t r = 0; r < 10; ++r) {
         PutSlot(&out[StampsOffset + StampSlot * r], Stamps[r]);
         PutSlot(&out[NamesOffset + NameSlot * r], Names[r]);
-        // Little-endian whatever the machine is.
-        const auto v = static_cast<std::uint32_t>(Scores[r]);
-        for (std::size_t b = 0; b < 4; ++b)
-            out[ScoresOffset + 4 * r + b] = static_cast<std::uint8_t>(v >> (8 * b));
+        le::PutAt32(out, ScoresOffset + 4 * r, static_cast<std::uint32_t>(Scores[r]));
     }
     return out;
 }
@@ -54,10 +52,7 @@ THiScoreTable THiScoreTable::FromBytes(std::span<const std::uint8_t, RecordSize>
     for (std::size_t r = 0; r < 10; ++r) {
         t.Stamps[r] = GetSlot<12>(&bytes[StampsOffset + StampSlot * r]);
         t.Names[r] = GetSlot<20>(&bytes[NamesOffset + NameSlot * r]);
-        std::uint32_t v = 0;
-        for (std::size_t b = 0; b < 4; ++b)
-            v |= static_cast<std::uint32_t>(bytes[ScoresOffset + 4 * r + b]) << (8 * b);
-        t.Scores[r] = static_cast<std::int32_t>(v);
+        t.Scores[r] = static_cast<std::int32_t>(le::Read32(bytes, ScoresOffset + 4 * r));
     }
     return t;
 }
