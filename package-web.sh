@@ -39,13 +39,10 @@ program=$(cat "$out/velkaron.js" "$out/velkaron.wasm" | wc -c)
 sed -i "s/<meta name=\"velkaron-bytes\" content=\"[0-9]*\">/<meta name=\"velkaron-bytes\" content=\"$program\">/" "$out/index.html"
 grep -q "content=\"$program\"" "$out/index.html"
 
-# What the service worker keeps, and its version: a hash of exactly those files. The page itself
-# loads all but the icons, which the browser fetches when it installs the game.
+# What the service worker keeps, each file with its hash, and its version. The page itself loads all
+# but the icons, which the browser fetches when it installs the game.
 files="index.html velkaron.js velkaron.wasm velkaron-touch.js manifest.webmanifest"
-kept="$files icon-192.png icon-512.png"
-version=$(cd "$out" && cat $kept | sha256sum | cut -c1-16)
-list=$(printf '"%s", ' $kept)
-sed "s/@VERSION@/$version/; s/@FILES@/${list%, }/" web/sw.js >"$out/sw.js"
+web/write-sw.sh "$out" $files icon-192.png icon-512.png
 
 # The licence texts of everything the program links: the libraries from Debian's sources (as the
 # library build collected them), the two fonts built in, and Emscripten's runtime with its C and C++

@@ -97,11 +97,20 @@ export function findSprite(picture, reference, sprite, rows, columns = [0, pictu
 
 // --- The page's folder as any static web server serves it, on a port of its own (an origin: storage
 // and Web Locks never mix between two). With missing, a file it does not have (a deployment gone wrong).
+// webDir may be a function of the path asked for, answering the folder to serve it from, or null
+// for a network that is gone (the connection is dropped). served: the bytes sent, by path.
 const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
     '.webmanifest': 'application/manifest+json', '.png': 'image/png', '.txt': 'text/plain; charset=utf-8'};
 export async function serveFolder(webDir, missing = null) {
+    const served = new Map();
     const server = http.createServer((request, response) => {
-        const name = path.join(webDir, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+        const asked = path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
+        const folder = typeof webDir === 'function' ? webDir(asked) : webDir;
+        if (!folder) {
+            request.socket.destroy();
+            return;
+        }
+        const name = path.join(folder, asked);
         fs.readFile(name.endsWith('/') ? name + 'index.html' : name, (error, body) => {
             if (error || path.basename(name) === missing) {
                 response.writeHead(404);
@@ -110,10 +119,18 @@ export async function serveFolder(webDir, missing = null) {
             }
             response.writeHead(200, {'Content-Type': types[path.extname(name)] || 'application/octet-stream'});
             response.end(body);
+            served.set(asked, (served.get(asked) || 0) + body.length);
         });
     });
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    return {server, origin: `http://127.0.0.1:${server.address().port}`};
+    return {server, origin: `http://127.0.0.1:${server.address().port}`, served};
+}
+
+// The files the page's service worker keeps, as package-web.sh wrote them into sw.js: name -> SHA-256.
+export function keptFiles(webDir) {
+    const found = /var Files = (\{.*\});/.exec(fs.readFileSync(path.join(webDir, 'sw.js'), 'utf8'));
+    if (!found) throw new Error(`no list of files in ${webDir}/sw.js`);
+    return JSON.parse(found[1]);
 }
 
 // --- Chromium, headless, on a fresh profile; preferences go into it first (a user's own settings).

@@ -15,7 +15,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import {Width, Height, MenuBar, Folder, sleep, poll, check, readBmp, count, findSprite, countPresents,
-    playfield as readPlayfield, serveFolder, launchChromium} from './browser.mjs';
+    playfield as readPlayfield, serveFolder, keptFiles, launchChromium} from './browser.mjs';
 
 const [webDir, referenceDir, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -26,7 +26,7 @@ const Phone = {width: 844, height: 390};
 const Step = 6;  // how far the ship moves in one frame with a direction held
 
 // --- The folder served twice: whole, and without the program (a deployment gone wrong).
-const {server, origin} = await serveFolder(webDir);
+const {server, origin, served} = await serveFolder(webDir);
 const url = `${origin}/index.html`;
 const {server: broken, origin: brokenOrigin} = await serveFolder(webDir, 'velkaron.wasm');
 
@@ -108,6 +108,31 @@ try {
         {offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1});
     check(await running(), 'the game starts');
     check(await page.evaluate(() => document.body.classList.contains('running')), 'the loading bar is gone');
+
+    // --- A first visit moves each file over the network once: the offline copy is made of what the
+    // page loaded, and only what it did not load (the icons) comes from the server for it.
+    const keptNames = Object.keys(keptFiles(webDir));
+    const offlineCopy = () => page.evaluate(async (files) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        const names = (await caches.keys()).filter((name) => name.startsWith('velkaron-'));
+        if (!registration || !registration.active || names.length !== 1) return false;
+        const cache = await caches.open(names[0]);
+        for (const file of files) if (!(await cache.match(file))) return false;
+        return names[0];
+    }, keptNames);
+    const copy = await poll(offlineCopy, 60000, 500);
+    check(copy, `the page's files are kept for offline play (${copy})`);
+    const sizeOf = (asked) => fs.statSync(path.join(webDir, asked.endsWith('/') ? asked + 'index.html' : asked)).size;
+    let sent = 0, files = 0;
+    const again = [];
+    for (const [asked, bytes] of served) {
+        sent += bytes;
+        files += sizeOf(asked);
+        if (bytes > sizeOf(asked)) again.push(`${asked} ${(bytes / sizeOf(asked)).toFixed(1)} times`);
+    }
+    console.log(`  served on the first visit: ${[...served].map(([asked, bytes]) => `${asked} ${bytes}`).join(', ')}`);
+    check(sent <= 1.05 * files, `a first visit moves each file once: ${(sent / 1e6).toFixed(2)} MB served for ` +
+        `${(files / 1e6).toFixed(2)} MB of files${again.length ? ` (${again.join(', ')})` : ''}`);
 
     // --- The page fits the phone: the whole canvas on the screen, nothing to scroll.
     const fitted = await canvasRect();
@@ -249,13 +274,8 @@ try {
         'sideways again, the game shows');
 
     // --- Offline: once the page's files are kept, the game starts without the server, and saves.
-    const kept = await poll(() => page.evaluate(async () => {
-        const registration = await navigator.serviceWorker.ready;
-        const names = (await caches.keys()).filter((name) => name.startsWith('velkaron-'));
-        if (!registration.active || names.length !== 1) return false;
-        return (await (await caches.open(names[0])).match('velkaron.wasm')) ? names[0] : false;
-    }), 60000, 500);
-    check(kept, `the page's files are kept for offline play (${kept})`);
+    const kept = await offlineCopy();
+    check(kept === copy, `the offline copy is still the one the first visit made (${kept})`);
     server.closeAllConnections();
     await new Promise((resolve) => server.close(resolve));
     check(await page.evaluate(() => fetch('sw.js', {cache: 'no-store'}).then(() => false, () => true)), 'the server is gone');

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The browser build in headless Chromium (tests/web/e2e.mjs), with the desktop build's own drawing of
-# the same frames (velkaron-sim) as the reference; then its high-score saves (tests/web/e2e_saves.mjs)
-# and play on a phone by touch (tests/web/e2e_touch.mjs).
+# the same frames (velkaron-sim) as the reference; then its high-score saves (tests/web/e2e_saves.mjs),
+# play on a phone by touch (tests/web/e2e_touch.mjs) and the offline copy across a new build
+# (tests/web/e2e_update.mjs).
 # Builds build/web first (package-web.sh; nothing to do when it is up to date) and puppeteer-core from
 # tests/web/package-lock.json. VELKARON_WEB_BUILD and VELKARON_WEB_OUT (absolute) choose other folders
 # than build/web-build and build/web, as for package-web.sh.
@@ -33,7 +34,7 @@ if ! cmp -s "$here/package-lock.json" "$runner/package-lock.json" || [ ! -d "$ru
     cp "$here/package.json" "$here/package-lock.json" "$runner/"
     (cd "$runner" && npm ci --no-audit --no-fund --loglevel=error)
 fi
-cp "$here/browser.mjs" "$here/e2e.mjs" "$here/e2e_saves.mjs" "$here/e2e_touch.mjs" "$runner/"
+cp "$here/browser.mjs" "$here/e2e.mjs" "$here/e2e_saves.mjs" "$here/e2e_touch.mjs" "$here/e2e_update.mjs" "$runner/"
 status=0
 node "$runner/e2e.mjs" "$web" "$out" "$out" || status=1
 # The high-score table in the browser's storage: two tabs, storage refused, missing or cleared.
@@ -41,6 +42,8 @@ rm -rf "$out/browser-replays"
 node "$runner/e2e_saves.mjs" "$web" "$out" || status=1
 # A phone held sideways: touch, the page's text field, the loading bar, and playing offline.
 node "$runner/e2e_touch.mjs" "$web" "$out" "$out" || status=1
+# A new build put on the server: half copied it is not kept, whole it is; never a mixture.
+node "$runner/e2e_update.mjs" "$web" "$out" "$repo/web/write-sw.sh" || status=1
 # The replays the two tabs kept, played by the desktop's simulator: the same games, frame for frame.
 if [ -s "$out/browser-replays/HiScore.rpl" ]; then
     "$sim" --verify "$out/browser-replays/HiScore.rpl" || { echo "e2e_web: the browser's replays do not verify" >&2; status=1; }
