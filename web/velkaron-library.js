@@ -2,12 +2,21 @@
 mergeInto(LibraryManager.library, {
     // The time of the next animation frame, in milliseconds; the program sleeps until then
     // (src/platform/web/FramePacing.cpp). It wakes as a timer's sleep does, so that main ending after
-    // it still ends the runtime (Module.onExit).
+    // it still ends the runtime (Module.onExit). While the page holds the game still (a phone held
+    // upright, web/velkaron-touch.js) the frame waits in Module.holdFrames, and then for the next
+    // animation frame: as after a hidden tab, the gap makes that one frame, not a burst of them.
     velkaron_next_animation_frame__deps: ['$callUserCallback', '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
     velkaron_next_animation_frame: function() {
         return Asyncify.handleSleep(function(wakeUp) {
             runtimeKeepalivePush();
-            requestAnimationFrame(function(time) {
+            requestAnimationFrame(function arrived(time) {
+                var held = Module['holdFrames'];
+                if (held) {
+                    held.push(function() {
+                        requestAnimationFrame(arrived);
+                    });
+                    return;
+                }
                 runtimeKeepalivePop();
                 callUserCallback(function() {
                     wakeUp(time);

@@ -1,7 +1,7 @@
 // The page's side of playing by touch (web/index.html): the buttons beside the game, shown once the
-// screen is touched, and the name prompt's own text field, where a phone's keyboard and input
-// methods type. Steering and firing with fingers on the game itself are the program's (SDL's
-// finger events, src/platform/sdl/SdlInput.cpp).
+// screen is touched, the name prompt's own text field, where a phone's keyboard and input methods
+// type, and the game standing still while a phone is held upright. Steering and firing with fingers
+// on the game itself are the program's (SDL's finger events, src/platform/sdl/SdlInput.cpp).
 (function () {
     var body = document.body;
     var canvas = document.getElementById('canvas');
@@ -106,4 +106,70 @@
             canvas.focus();
         },
     };
+
+    // Held upright, behind the notice to turn the phone (fit() in index.html marks the body), the game
+    // stands still as in a hidden tab: no frame runs (the frame loop waits in Module.holdFrames,
+    // velkaron-library.js) and the window loses the keyboard, so that no key stays held. The fingers
+    // on the game are lifted for it once the keyboard is gone: without it the program forgets them and
+    // what their drag still owed (src/platform/sdl/SdlInput.cpp). A finger down at the turn stays the
+    // page's until it leaves the screen. Turned back, the game goes on from where it stood.
+    var onCanvas = {}, stale = {}, lifting = false;
+    function touches(list) {
+        return Array.prototype.slice.call(list);
+    }
+    function sieve(event) {
+        if (lifting) return;
+        var changed = touches(event.changedTouches);
+        var fresh = changed.filter(function (touch) { return !stale[touch.identifier]; });
+        changed.forEach(function (touch) {
+            if (event.type == 'touchend' || event.type == 'touchcancel') {
+                delete onCanvas[touch.identifier];
+                delete stale[touch.identifier];
+            } else if (touch.target === canvas) {
+                onCanvas[touch.identifier] = touch;
+            }
+        });
+        if (fresh.length == changed.length) return;
+        event.stopImmediatePropagation();
+        if (event.cancelable) event.preventDefault();
+        if (fresh.length) {
+            event.target.dispatchEvent(new TouchEvent(event.type, {touches: touches(event.touches),
+                targetTouches: touches(event.targetTouches), changedTouches: fresh, bubbles: true, cancelable: true}));
+        }
+    }
+    ['touchstart', 'touchmove', 'touchend', 'touchcancel'].forEach(function (type) {
+        window.addEventListener(type, sieve, {capture: true, passive: false});
+    });
+
+    var held = false;
+    function hold(upright) {
+        if (upright == held) return;
+        held = upright;
+        if (upright) {
+            Module.holdFrames = Module.holdFrames || [];
+            window.dispatchEvent(new FocusEvent('blur'));
+            var down = Object.keys(onCanvas).map(function (id) { return onCanvas[id]; });
+            if (down.length) {
+                lifting = true;
+                try {
+                    canvas.dispatchEvent(new TouchEvent('touchcancel', {touches: [], targetTouches: [],
+                        changedTouches: down, bubbles: true, cancelable: true}));
+                } finally {
+                    lifting = false;
+                }
+            }
+            down.forEach(function (touch) { stale[touch.identifier] = true; });
+            onCanvas = {};
+        } else {
+            window.dispatchEvent(new FocusEvent('focus'));
+            var waiting = Module.holdFrames || [];
+            Module.holdFrames = null;
+            waiting.forEach(function (go) { go(); });
+        }
+    }
+    function follow() {
+        hold(body.classList.contains('upright'));
+    }
+    new MutationObserver(follow).observe(body, {attributes: true, attributeFilter: ['class']});
+    follow();
 })();

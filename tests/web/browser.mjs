@@ -52,25 +52,40 @@ export function count(picture, box, color, tolerance) {
         for (let x = box.left; x < box.right; x++) if (near(picture, x, y, color, tolerance)) n++;
     return n;
 }
-// The page's picture from its canvas, the menu bar cut off.
-export async function playfield(page) {
-    const data = await page.evaluate((top, w, h) => {
-        const pixels = document.getElementById('canvas').getContext('2d').getImageData(0, top, w, h).data;
+// The page's picture from its canvas, the menu bar cut off; with kept, the one keepNextPicture kept
+// (null until a present came).
+export async function playfield(page, kept = false) {
+    const data = await page.evaluate((top, w, h, kept) => {
+        if (kept && !window.kept) return null;
+        const pixels = (kept ? window.kept : document.getElementById('canvas').getContext('2d').getImageData(0, top, w, h)).data;
         let text = '';
         for (let i = 0; i < pixels.length; i += 4) text += String.fromCharCode(pixels[i], pixels[i + 1], pixels[i + 2]);
         return btoa(text);
-    }, MenuBar, Width, Height);
-    return {width: Width, height: Height, rgb: new Uint8Array(Buffer.from(data, 'base64'))};
+    }, MenuBar, Width, Height, kept);
+    return data === null ? null : {width: Width, height: Height, rgb: new Uint8Array(Buffer.from(data, 'base64'))};
 }
 // Counts the pictures the page puts on its canvas in window.presents, from the page's first script on.
+// keepNextPicture(page) then keeps the playfield as the next present leaves it, for playfield(page, true).
 export async function countPresents(page) {
-    await page.evaluateOnNewDocument(() => {
+    await page.evaluateOnNewDocument((top, w, h) => {
         window.presents = 0;
+        window.keepNext = false;
         const put = CanvasRenderingContext2D.prototype.putImageData;
         CanvasRenderingContext2D.prototype.putImageData = function (...args) {
             window.presents++;
-            return put.apply(this, args);
+            const result = put.apply(this, args);
+            if (window.keepNext) {
+                window.keepNext = false;
+                window.kept = this.getImageData(0, top, w, h);
+            }
+            return result;
         };
+    }, MenuBar, Width, Height);
+}
+export async function keepNextPicture(page) {
+    await page.evaluate(() => {
+        window.kept = null;
+        window.keepNext = true;
     });
 }
 

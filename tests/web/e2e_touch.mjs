@@ -14,8 +14,8 @@
 //   OUT_DIR        screenshots and the browser profile
 import fs from 'node:fs';
 import path from 'node:path';
-import {Width, Height, MenuBar, Folder, sleep, poll, check, readBmp, count, findSprite, countPresents,
-    playfield as readPlayfield, serveFolder, keptFiles, launchChromium} from './browser.mjs';
+import {Width, Height, MenuBar, Folder, sleep, poll, check, readBmp, near, count, findSprite, countPresents,
+    keepNextPicture, playfield as readPlayfield, serveFolder, keptFiles, launchChromium} from './browser.mjs';
 
 const [webDir, referenceDir, outDir] = process.argv.slice(2);
 if (!outDir) {
@@ -24,6 +24,7 @@ if (!outDir) {
 }
 const Phone = {width: 844, height: 390};
 const Step = 6;  // how far the ship moves in one frame with a direction held
+const Lime = [0, 255, 0];  // the head-up display's text
 
 // --- The folder served twice: whole, and without the program (a deployment gone wrong).
 const {server, origin, served} = await serveFolder(webDir);
@@ -143,7 +144,7 @@ try {
     // --- A tap starts a game; the buttons for touch show.
     await tap(await onCanvas(316, 240));
     const hud = {left: 0, top: 0, right: 60, bottom: 60};
-    check(await poll(async () => count(await playfield(), hud, [0, 255, 0], 40) > 100, 20000), 'a tap starts a game');
+    check(await poll(async () => count(await playfield(), hud, Lime, 40) > 100, 20000), 'a tap starts a game');
     check(await page.evaluate(() => getComputedStyle(document.getElementById('fire')).display !== 'none'),
         'the touch buttons show once the screen is touched');
 
@@ -166,6 +167,46 @@ try {
     };
     const start = await resting([ship.y - 8, ship.y + 8]);
     check(start, `the ship is on the screen (at ${start && start.x}, ${start && start.y})`);
+
+    // --- Held upright in play, the page asks to be turned, and the game stands still behind it as in
+    // a hidden tab: no frame runs, and a finger that was down at the turn, dragged meanwhile and after,
+    // steers nothing. Turned back, the game goes on from the very frame it stood at (early in the
+    // game: no enemy near enough to hit the ship in that next frame); the tests below steer and fire
+    // by touch after it.
+    const shipRows = [start.y - 20, start.y + 20];
+    // The damage line of the head-up display: a star passing behind the letters' soft edges changes
+    // a pixel or two, a change of damage (5 % at least) a digit's dozens.
+    const sameDamage = (a, b) => {
+        let differ = 0;
+        for (let y = 0; y < 18; y++)
+            for (let x = 0; x < 200; x++) if (near(a, x, y, Lime, 12) !== near(b, x, y, Lime, 12)) differ++;
+        return differ <= 3;
+    };
+    const noticeShown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+    const held = await onCanvas(150, 380);  // inside the screen held either way
+    await touch('touchStart', [{...held, id: 7}]);
+    await page.setViewport({width: Phone.height, height: Phone.width, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
+    check(await poll(noticeShown, 5000), 'held upright, the page asks to be turned');
+    await shot('touch-upright.png');
+    const frozen = await presents(), standing = await playfield();
+    const stood = findSprite(standing, playRef, ship, shipRows);
+    for (let i = 1; i <= 8; i++) await touch('touchMove', [{x: held.x - 15 * i, y: held.y - 10 * i, id: 7}]);
+    await sleep(3000);  // 150 frames, had the game gone on
+    const ranUpright = (await presents()) - frozen;
+    check(ranUpright === 0, `no frame runs while upright (${ranUpright} ran)`);
+    await keepNextPicture(page);
+    await page.setViewport({...Phone, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
+    check(await poll(async () => !(await noticeShown()), 5000), 'sideways again, the game shows');
+    const next = await poll(() => readPlayfield(page, true), 20000, 100);
+    check(next, 'sideways again, the game goes on');
+    const resumed = findSprite(next, playRef, ship, shipRows);
+    check(sameDamage(standing, next) && resumed.x === stood.x && resumed.y === stood.y,
+        `it goes on from the frame it stood at: the same damage, the ship at ${resumed.x}, ${resumed.y} as at ${stood.x}, ${stood.y}`);
+    for (let i = 1; i <= 8; i++) await touch('touchMove', [{x: held.x - 120 + 10 * i, y: held.y - 80, id: 7}]);
+    await touch('touchEnd', []);
+    const afterTurn = await resting(shipRows);
+    check(afterTurn && afterTurn.x === stood.x && afterTurn.y === stood.y,
+        `a finger down before the turn steers nothing, upright or after (the ship at ${afterTurn && afterTurn.x}, ${afterTurn && afterTurn.y})`);
 
     // --- A second finger fires while it is down; so does the page's fire button. Early in the
     // game, while few enemies are near the ship.
@@ -264,15 +305,6 @@ try {
     check(await page.evaluate(() => scrollX === 0 && scrollY === 0 && (!window.visualViewport || visualViewport.scale === 1)),
         'the page never scrolled or zoomed');
 
-    // --- Held upright, the page asks to be turned; sideways again, it plays on.
-    await page.setViewport({width: Phone.height, height: Phone.width, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
-    check(await poll(() => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none'), 5000),
-        'held upright, the page asks to be turned');
-    await shot('touch-upright.png');
-    await page.setViewport({...Phone, isMobile: true, hasTouch: true, deviceScaleFactor: 1});
-    check(await poll(() => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display === 'none'), 5000),
-        'sideways again, the game shows');
-
     // --- Offline: once the page's files are kept, the game starts without the server, and saves.
     const kept = await offlineCopy();
     check(kept === copy, `the offline copy is still the one the first visit made (${kept})`);
@@ -283,7 +315,7 @@ try {
     check(await running(), 'with no server, a reload starts the game');
     await shot('touch-offline.png');
     await tap(await onCanvas(316, 240));
-    check(await poll(async () => count(await playfield(), hud, [0, 255, 0], 40) > 100, 20000), 'a tap starts a game offline');
+    check(await poll(async () => count(await playfield(), hud, Lime, 40) > 100, 20000), 'a tap starts a game offline');
     check(await playToPrompt(), 'offline, a game ends at the name prompt');
     await enterName('Ëve');
     check(await poll(async () => {
