@@ -275,6 +275,30 @@ try {
         return state.focused && state.shown && state;
     }, 10000);
     check(field, 'the prompt opens the page\'s text field, focused, where a phone shows its keyboard');
+    // The field's bar leaves the head-up display in sight: none of its lines (damage, score, power:
+    // lime at the top left of the playfield) under the bar.
+    const lines = await (async () => {
+        const picture = await playfield(), r = await canvasRect();
+        const box = {left: Infinity, top: Infinity, right: -1, bottom: -1};
+        for (let y = 0; y < 70; y++)
+            for (let x = 0; x < 240; x++)
+                if (near(picture, x, y, Lime)) {
+                    box.left = Math.min(box.left, x);
+                    box.top = Math.min(box.top, y);
+                    box.right = Math.max(box.right, x + 1);
+                    box.bottom = Math.max(box.bottom, y + 1);
+                }
+        if (box.right < 0) return null;
+        const px = (x) => r.left + (x * r.width) / Width, py = (y) => r.top + ((y + MenuBar) * r.height) / (Height + MenuBar);
+        return {left: px(box.left), top: py(box.top), right: px(box.right), bottom: py(box.bottom)};
+    })();
+    const bar = await page.evaluate(() => {
+        const r = document.getElementById('name-bar').getBoundingClientRect();
+        return {left: r.left, top: r.top, right: r.right, bottom: r.bottom};
+    });
+    const where = (r) => r && `${r.left.toFixed(0)}-${r.right.toFixed(0)} x ${r.top.toFixed(0)}-${r.bottom.toFixed(0)}`;
+    check(lines && (bar.left >= lines.right || bar.right <= lines.left || bar.top >= lines.bottom || bar.bottom <= lines.top),
+        `the field's bar (${where(bar)}) leaves the head-up display's score (${where(lines)}) in sight`);
 
     // Text as a phone's keyboard or an input method sends it: no key events.
     const readStored = () => page.evaluate((folder) => new Promise((resolve) => {
