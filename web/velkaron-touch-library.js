@@ -2,8 +2,9 @@
 // by web/web.cmake. The page (web/velkaron-touch.js) sets Module.textField; without it the prompt
 // keeps to the keys.
 mergeInto(LibraryManager.library, {
-    velkaron_page_text_open: function(text, maxLength) {
-        if (Module.textField) Module.textField.open(UTF8ToString(text), maxLength);
+    // prompt: the box's words, the field's label (without them, "Your name").
+    velkaron_page_text_open: function(text, maxLength, prompt) {
+        if (Module.textField) Module.textField.open(UTF8ToString(text), maxLength, prompt ? UTF8ToString(prompt) : '');
     },
 
     velkaron_page_text_take: function(buffer, size) {

@@ -6,6 +6,7 @@
     var body = document.body;
     var canvas = document.getElementById('canvas');
     var field = document.getElementById('name');
+    var label = document.getElementById('name-label');
 
     // Touch shows the buttons; the layout makes room for them.
     window.addEventListener('touchstart', function () {
@@ -85,7 +86,9 @@
     field.addEventListener('compositionend', function () { changed = true; });
 
     Module.textField = {
-        open: function (text, maxLength) {
+        // prompt: the box's own words over the field ("Enter Your Name", "Rank ...").
+        open: function (text, maxLength, prompt) {
+            label.textContent = prompt || 'Your name';
             heldAtOpen = {};
             for (var code in down) heldAtOpen[code] = true;
             field.value = text;

@@ -1,9 +1,11 @@
 // The browser build on a phone held sideways (844 x 390, touch) in headless Chromium: a load that
-// fails and a browser without WebAssembly saying so, the loading bar, the page fitting the screen, a tap starting a game, a drag moving the ship by its length, a
-// second finger and the page's fire button firing, a game played to the name prompt by touch and a
-// name typed into the page's text field as a phone's keyboard sends it (no key events) reaching
-// IndexedDB; held upright the page asks to be turned; and once loaded the game starts again with
-// the server gone, and saves.
+// fails and a browser without WebAssembly saying so, the loading bar, a first visit moving each
+// file once, the page fitting the screen, a tap starting a game, a drag moving the ship by its
+// length, a second finger and the page's fire button firing; held upright in play the page asks to
+// be turned and the game stands still behind it; a game played to the name prompt by touch, the
+// page's text field labelled with the prompt's words below the head-up display, and a name typed
+// into it as a phone's keyboard sends it (no key events) reaching IndexedDB; and once loaded the
+// game starts again with the server gone, and saves.
 //
 // The machine may be busy: every check waits for what it looks for, with a generous limit, and none
 // depends on how many frames ran meanwhile.
@@ -275,6 +277,12 @@ try {
         return state.focused && state.shown && state;
     }, 10000);
     check(field, 'the prompt opens the page\'s text field, focused, where a phone shows its keyboard');
+    // The field's label while it is open: the box's own words; checked last, so that the rest of the
+    // play does not hang on it.
+    const labelled = () => page.evaluate(() =>
+        document.body.classList.contains('naming') && document.getElementById('name-label').textContent);
+    const labels = [{box: 'the name prompt', label: await labelled(), words: /^Enter Your Name$/}];
+
     // The field's bar leaves the head-up display in sight: none of its lines (damage, score, power:
     // lime at the top left of the playfield) under the bar.
     const lines = await (async () => {
@@ -329,6 +337,18 @@ try {
     check(await page.evaluate(() => scrollX === 0 && scrollY === 0 && (!window.visualViewport || visualViewport.scale === 1)),
         'the page never scrolled or zoomed');
 
+    // --- Options, Watch Replay...: the box asks for a rank, and so does the page's field.
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('KeyO');
+    await page.keyboard.up('Alt');
+    for (const key of ['ArrowDown', 'ArrowDown', 'Enter']) await page.keyboard.press(key);
+    const rankLabel = await poll(labelled, 20000);
+    await shot('touch-rank.png');
+    check(rankLabel, 'Options, Watch Replay... opens the page\'s field');
+    labels.push({box: 'Options, Watch Replay...', label: rankLabel, words: /^Rank \(with a replay: [\d, ]+\)$/});
+    await page.keyboard.press('Escape');
+    check(await poll(async () => !(await labelled()), 20000), 'Esc closes the rank box and its field');
+
     // --- Offline: once the page's files are kept, the game starts without the server, and saves.
     const kept = await offlineCopy();
     check(kept === copy, `the offline copy is still the one the first visit made (${kept})`);
@@ -347,6 +367,8 @@ try {
         return stored.includes('03cb7665') && stored.includes(zoe);
     }, 30000), 'offline, "Ëve" reaches IndexedDB beside "Zoë"');
 
+    for (const {box, label, words} of labels)
+        check(words.test(label), `${box} labels the page's field with the box's words ("${label}")`);
     check(errors.length === 0, `no uncaught error${errors.length ? ': ' + errors.join('; ') : ''}`);
     exitCode = 0;
 } catch (error) {
