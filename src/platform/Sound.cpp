@@ -65,10 +65,6 @@ void TSoundSwitch::Try(std::uint32_t now) {
 void TWaveCollectionItem::PlayWave(bool wait) {
     if (!Sound || !Sound->SoundReady()) return;
     if (LoadedGeneration != Sound->Generation()) {
-        if (File >= 0) {
-            Wave = assets::DecodeWav(assets::SoundFile(File));
-            File = -1;
-        }
         Handle = Sound->Device().Load(Wave, Name);
         LoadedGeneration = Sound->Generation();
     }
@@ -87,11 +83,15 @@ void TWaveCollectionItem::PlayWave(bool wait) {
     }
 }
 
-TDXWaveList::TDXWaveList(TDXSound& sound, IClock& clock) {
+TDXWaveList::TDXWaveList(TDXSound& sound, IClock& clock) : TDXWaveList(sound, clock, Names{}) {
+    for (int i = 0; i < assets::SoundCount; ++i)
+        Items[static_cast<std::size_t>(i)]->Wave = assets::DecodeWav(assets::SoundFile(i));
+}
+
+TDXWaveList::TDXWaveList(TDXSound& sound, IClock& clock, Names) {
     for (int i = 0; i < assets::SoundCount; ++i) {
         auto item = std::make_unique<TWaveCollectionItem>();
         item->Name = std::string(assets::Sounds[static_cast<std::size_t>(i)].Name);
-        item->File = i;
         item->Sound = &sound;
         item->Clock = &clock;
         Index[LowerCase(item->Name)] = item.get();

@@ -56,9 +56,7 @@ class TWaveCollectionItem {
 public:
     std::string Name;
     bool Looped = false;
-    // Decoded from the built-in file when the device first takes the sound: a form that never
-    // plays one (a replay's verification) decodes none.
-    assets::PcmWave Wave;
+    assets::PcmWave Wave;  // empty in a list of names alone
 
     // Nothing when the device is not ready; with Wait, returns when this copy has finished,
     // checking every 10 ms, or when it should long have (a stalled device must not hang the game).
@@ -68,7 +66,6 @@ private:
     friend class TDXWaveList;
     TDXSound* Sound = nullptr;
     IClock* Clock = nullptr;
-    int File = -1;  // the catalogue's entry, while not yet decoded
     int Handle = -1;
     int LoadedGeneration = -1;
 };
@@ -107,6 +104,10 @@ private:
 class TDXWaveList {
 public:
     TDXWaveList(TDXSound& sound, IClock& clock);
+    // The catalogue's names alone, no sound decoded: for a form that plays none (a replay's
+    // verification).
+    struct Names {};
+    TDXWaveList(TDXSound& sound, IClock& clock, Names);
 
     std::vector<std::unique_ptr<TWaveCollectionItem>> Items;
     // Without regard to case; throws "Wave '%s' not found".

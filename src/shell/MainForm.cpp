@@ -17,7 +17,8 @@ TMainForm::TMainForm(TApplication& application, const TPlatform& platform, TForm
       DXSpriteEngine(ImageList, *this),
       DXInput(platform.Input),
       DXSound1(platform.Sound),
-      DXWaveList1(DXSound1, platform.Clock),
+      DXWaveList1(use == TFormUse::RulesOnly ? TDXWaveList(DXSound1, platform.Clock, TDXWaveList::Names{})
+                                             : TDXWaveList(DXSound1, platform.Clock)),
       SoundSwitch(DXSound1) {
     // The stored settings of the components.
     DXTimer.Interval = FrameMs;
