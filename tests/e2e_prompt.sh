@@ -104,8 +104,9 @@ step "the game's replay"
 "$SIM" --verify "$WORK/ace.vkr" >"$WORK/verify.log" 2>&1 || fail "--verify: $(cat "$WORK/verify.log")"
 verified=$(sed -n 's/^score \(-\{0,1\}[0-9]*\), .*every check matched$/\1/p' "$WORK/verify.log")
 [ "$verified" = "$score" ] || fail "the replay verifies with score '$verified', the table holds $score"
+grep -q ": a clean start$" "$WORK/verify.log" || fail "a game from the title is not a clean start: $(cat "$WORK/verify.log")"
 ace_score=$score
-step "  verified: $(cat "$WORK/verify.log")"
+step "  verified: $(tr '\n' ' ' <"$WORK/verify.log")"
 
 # --- A game whose player presses Enter as the ship dies and still holds it as the prompt opens:
 # the field takes the name typed once it is let go.

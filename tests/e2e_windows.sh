@@ -301,6 +301,7 @@ if [ -n "${VELKARON_SIM:-}" ]; then
     (cd "$GAME_DIR" && "$BINARY" --export-replay "$ace_rank" "$WORK/ace.vkr") >"$WORK/export.log" 2>&1 ||
         fail "--export-replay $ace_rank of the Windows build's HiScore.rpl"
     "$VELKARON_SIM" --verify "$WORK/ace.vkr" >"$WORK/verify.log" 2>&1 || fail "--verify of the Windows build's replay"
+    grep -q ": a clean start$" "$WORK/verify.log" || fail "the Windows build's game from the title is not a clean start: $(cat "$WORK/verify.log")"
     step "  Ace's replay, made under Wine, verifies on Linux: $(cat "$WORK/verify.log")"
 fi
 
