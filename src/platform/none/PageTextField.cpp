@@ -3,7 +3,7 @@
 
 namespace velkaron::sdl {
 
-void OpenPageTextField(const std::string&, int) {}
+void OpenPageTextField(const std::string&, int, const std::string&) {}
 
 std::optional<std::string> TakePageText() {
     return std::nullopt;

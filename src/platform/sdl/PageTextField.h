@@ -8,7 +8,8 @@
 
 namespace velkaron::sdl {
 
-void OpenPageTextField(const std::string& text, int maxLength);
+// prompt: the box's words, which the field is labelled with.
+void OpenPageTextField(const std::string& text, int maxLength, const std::string& prompt);
 // What the field holds, when that changed since the last look.
 std::optional<std::string> TakePageText();
 void ClosePageTextField();

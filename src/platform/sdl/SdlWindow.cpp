@@ -88,7 +88,7 @@ std::string TSdlWindow::InputBox(const std::string& caption, const std::string& 
     const std::string_view initial = LimitCodePoints(defaultText, box.MaxLength);
     std::copy_n(initial.data(), std::min(initial.size(), box.Edit.size() - 1), box.Edit.begin());
     // In a page its own field takes the typing too: a phone's keyboard and input methods need one.
-    OpenPageTextField(std::string(initial), box.MaxLength);
+    OpenPageTextField(std::string(initial), box.MaxLength, prompt);
     RunModal(box);
     ClosePageTextField();
     std::string answer = box.Accepted ? std::string(box.Edit.data()) : defaultText;

@@ -2,7 +2,7 @@
 #include "platform/sdl/PageTextField.h"
 
 extern "C" {
-void velkaron_page_text_open(const char* text, int maxLength);
+void velkaron_page_text_open(const char* text, int maxLength, const char* prompt);
 // Bytes written (UTF-8, ended by a zero), or -1 when the field is as it was at the last look.
 int velkaron_page_text_take(char* buffer, int size);
 void velkaron_page_text_close();
@@ -15,8 +15,8 @@ namespace {
 constexpr int MostBytes = 1024;
 }  // namespace
 
-void OpenPageTextField(const std::string& text, int maxLength) {
-    velkaron_page_text_open(text.c_str(), maxLength);
+void OpenPageTextField(const std::string& text, int maxLength, const std::string& prompt) {
+    velkaron_page_text_open(text.c_str(), maxLength, prompt.c_str());
 }
 
 std::optional<std::string> TakePageText() {
