@@ -46,7 +46,10 @@ node "$runner/e2e_touch.mjs" "$web" "$out" "$out" || status=1
 node "$runner/e2e_update.mjs" "$web" "$out" "$repo/web/write-sw.sh" || status=1
 # The replays the two tabs kept, played by the desktop's simulator: the same games, frame for frame.
 if [ -s "$out/browser-replays/HiScore.rpl" ]; then
-    "$sim" --verify "$out/browser-replays/HiScore.rpl" || { echo "e2e_web: the browser's replays do not verify" >&2; status=1; }
+    "$sim" --verify "$out/browser-replays/HiScore.rpl" >"$out/verify.log" 2>&1 || { echo "e2e_web: the browser's replays do not verify" >&2; status=1; }
+    cat "$out/verify.log"
+    # Games started from the title: clean starts.
+    if grep -q ": not \|no replays" "$out/verify.log"; then echo "e2e_web: a browser game's start is not clean" >&2; status=1; fi
 else
     echo "e2e_web: no HiScore.rpl came out of the browser" >&2
     status=1
