@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -357,24 +358,20 @@ INSTANTIATE_TEST_SUITE_P(Each, SaveFault,
 // ---------------------------------------------------------------------------------------------
 // Killed while saving
 
-// A process saves two tables in turn until it is killed at a random moment; whenever that was,
-// HiScore.tab is one of the two tables, whole.
-TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
-    TTempDir dir;
-    const THiScoreTable tables[2] = {Ladder(1000, "A"), Ladder(2000, "B")};
-    const TBytes records[2] = {Record(tables[0]), Record(tables[1])};
-    ASSERT_NE(records[0], records[1]);
-    SaveHiScoreFile(tables[0], dir.Path());
-    const fs::path file = dir.Path() / "HiScore.tab";
-
-    // Saves finished by the child so far, where the parent can read them after the kill.
+// Kills a process that saves again and again, `kills` times, each at a random moment; every other
+// kill waits for a save to finish first, so that the files change however slow saving is on a busy
+// machine. The child runs `begin` once (what it reads at its start) and then the save it returns, for
+// n = 0, 1, ... counted across the children; after each kill `check` looks at the files. `finished`
+// gets the saves finished.
+void KillWhileSaving(int kills, std::uint32_t seed, const std::function<std::function<void(std::uint64_t)>()>& begin,
+                     const std::function<void(int kill)>& check, std::uint64_t& finished) {
+    // Saves finished by the children so far, where the parent can read them after the kill.
     auto* saves = static_cast<std::uint64_t*>(
         mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(saves, MAP_FAILED);
-    std::mt19937 random(20260101);
-    int seen[2] = {0, 0};
-    constexpr int Kills = 200;
-    for (int kill = 0; kill < Kills; ++kill) {
+    *saves = 0;
+    std::mt19937 random(seed);
+    for (int kill = 0; kill < kills; ++kill) {
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         const std::uint64_t start = *saves;
@@ -382,13 +379,13 @@ TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
         ASSERT_NE(child, -1);
         if (child == 0) {
             close(ready[0]);
-            std::uint64_t n = start;
-            const char go = 1;
-            if (write(ready[1], &go, 1) != 1) _exit(3);
             try {
-                for (;;) {
-                    SaveHiScoreFile(tables[(n + 1) % 2], dir.Path());
-                    __atomic_store_n(saves, ++n, __ATOMIC_RELEASE);
+                const auto save = begin();
+                const char go = 1;
+                if (write(ready[1], &go, 1) != 1) _exit(3);
+                for (std::uint64_t n = start;; ++n) {
+                    save(n);
+                    __atomic_store_n(saves, n + 1, __ATOMIC_RELEASE);
                 }
             } catch (...) {
                 _exit(2);
@@ -398,8 +395,6 @@ TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
         char go = 0;
         ASSERT_EQ(read(ready[0], &go, 1), 1);
         close(ready[0]);
-        // Every other kill waits for a save to finish first, so that the file changes however slow
-        // saving is on a busy machine; then the kill comes at a moment of chance.
         if (kill % 2 == 1) {
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
             while (__atomic_load_n(saves, __ATOMIC_ACQUIRE) == start && std::chrono::steady_clock::now() < deadline)
@@ -410,16 +405,37 @@ TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving process ended by itself";
-
-        const TBytes now = ReadFile(file);
-        ASSERT_EQ(now.size(), 380u) << "after kill " << kill;
-        const int which = now == records[0] ? 0 : now == records[1] ? 1 : -1;
-        ASSERT_NE(which, -1) << "a torn table after kill " << kill;
-        EXPECT_EQ(Record(LoadHiScoreFile(dir.Path())), now);
-        ++seen[which];
+        check(kill);
+        if (testing::Test::HasFailure()) break;
     }
-    const auto finished = static_cast<int>(*saves);
+    finished = *saves;
     munmap(saves, sizeof(std::uint64_t));
+}
+
+// A process saves two tables in turn until it is killed at a random moment; whenever that was,
+// HiScore.tab is one of the two tables, whole.
+TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
+    TTempDir dir;
+    const THiScoreTable tables[2] = {Ladder(1000, "A"), Ladder(2000, "B")};
+    const TBytes records[2] = {Record(tables[0]), Record(tables[1])};
+    ASSERT_NE(records[0], records[1]);
+    SaveHiScoreFile(tables[0], dir.Path());
+    const fs::path file = dir.Path() / "HiScore.tab";
+
+    int seen[2] = {0, 0};
+    std::uint64_t finished = 0;
+    KillWhileSaving(
+        200, 20260101,
+        [&] { return [&](std::uint64_t n) { SaveHiScoreFile(tables[(n + 1) % 2], dir.Path()); }; },
+        [&](int kill) {
+            const TBytes now = ReadFile(file);
+            ASSERT_EQ(now.size(), 380u) << "after kill " << kill;
+            const int which = now == records[0] ? 0 : now == records[1] ? 1 : -1;
+            ASSERT_NE(which, -1) << "a torn table after kill " << kill;
+            EXPECT_EQ(Record(LoadHiScoreFile(dir.Path())), now);
+            ++seen[which];
+        },
+        finished);
     EXPECT_GT(seen[0], 0);
     EXPECT_GT(seen[1], 0);
     int leftovers = 0;
@@ -427,7 +443,7 @@ TEST(KilledWhileSaving, TheFileIsAlwaysOneWholeTable) {
         leftovers += entry.path().filename() != "HiScore.tab";
     RecordProperty("TableA", seen[0]);
     RecordProperty("TableB", seen[1]);
-    RecordProperty("SavesFinished", finished);
+    RecordProperty("SavesFinished", static_cast<int>(finished));
     RecordProperty("TemporaryFilesLeft", leftovers);
 }
 
@@ -515,63 +531,30 @@ TEST(KilledWhileSaving, EachStepLeavesEveryEntryWithItsReplay) {
 TEST(KilledWhileSaving, ARandomKillLeavesEveryEntryWithItsReplay) {
     TTempDir dir;
     FullTableWithReplays(dir.Path());
-    auto* saves = static_cast<std::uint64_t*>(
-        mmap(nullptr, sizeof(std::uint64_t), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
-    ASSERT_NE(saves, MAP_FAILED);
-    std::mt19937 random(20261218);
     constexpr int Kills = 300;
-    for (int kill = 0; kill < Kills; ++kill) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        const std::uint64_t start = *saves;
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            close(ready[0]);
-            try {
-                THiScoreFile file;
-                THiScoreTable table = file.Load(dir.Path());
-                THiScoreReplays replays;
-                replays.Load(dir.Path());
-                const char go = 1;
-                if (write(ready[1], &go, 1) != 1) _exit(3);
-                for (std::uint64_t n = start;; ++n) {
-                    // Rising scores: each save pushes the lowest entry out.
-                    const int score = 100 + static_cast<int>(n);
-                    const std::string name = "K" + std::to_string(n);
-                    table.InsertAt(table.RankFor(score), "1/1/26", name, score);
-                    replays.Hold(EntryReplay(name, score));
-                    std::string failure;
-                    table = SaveTableAndReplays(file, replays, table, failure);
-                    if (!failure.empty()) _exit(2);
-                    __atomic_store_n(saves, n + 1, __ATOMIC_RELEASE);
-                }
-            } catch (...) {
-                _exit(2);
-            }
-        }
-        close(ready[1]);
-        char go = 0;
-        ASSERT_EQ(read(ready[0], &go, 1), 1);
-        close(ready[0]);
-        if (kill % 2 == 1) {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (__atomic_load_n(saves, __ATOMIC_ACQUIRE) == start && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::microseconds(100));
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 8000));
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the saving process ended by itself";
-        ExpectEveryEntryHasItsReplay(dir.Path(), "after kill " + std::to_string(kill));
-        if (HasFailure()) break;
-    }
-    const auto finished = static_cast<int>(*saves);
-    munmap(saves, sizeof(std::uint64_t));
-    EXPECT_GT(finished, 0);
+    std::uint64_t finished = 0;
+    KillWhileSaving(
+        Kills, 20261218,
+        [&] {
+            auto file = std::make_shared<THiScoreFile>();
+            auto table = std::make_shared<THiScoreTable>(file->Load(dir.Path()));
+            auto replays = std::make_shared<THiScoreReplays>();
+            replays->Load(dir.Path());
+            return [=, &dir](std::uint64_t n) {
+                // Rising scores: each save pushes the lowest entry out.
+                const int score = 100 + static_cast<int>(n);
+                const std::string name = "K" + std::to_string(n);
+                table->InsertAt(table->RankFor(score), "1/1/26", name, score);
+                replays->Hold(EntryReplay(name, score));
+                std::string failure;
+                *table = SaveTableAndReplays(*file, *replays, *table, failure);
+                if (!failure.empty()) throw std::runtime_error(failure);
+            };
+        },
+        [&](int kill) { ExpectEveryEntryHasItsReplay(dir.Path(), "after kill " + std::to_string(kill)); }, finished);
+    EXPECT_GT(finished, 0u);
     RecordProperty("Kills", Kills);
-    RecordProperty("SavesFinished", finished);
+    RecordProperty("SavesFinished", static_cast<int>(finished));
 }
 
 }  // namespace
