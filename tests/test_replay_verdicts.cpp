@@ -126,6 +126,13 @@ TEST(ReplayVerdicts, CraftedStartsAreRefusedOrSaidToBeUnclean) {
                        dynamic_cast<TPlayerSprite&>(f.DXSpriteEngine.Items(f.DXSpriteEngine.Count() - 1)).Age = 900;
                    }),
          "", 2, "the ship's Age 900"},
+        {"a ship larger than its picture",
+         WithStart(dir.Path(), real,
+                   [](TMainForm& f) {
+                       for (int i = 0; i < f.DXSpriteEngine.Count(); ++i)
+                           if (auto* ship = dynamic_cast<TPlayerSprite*>(&f.DXSpriteEngine.Items(i))) ship->Width = 600;
+                   }),
+         "", 2, "TPlayerSprite of 600 by "},
         {"40 power pickups after the ship",
          WithStart(dir.Path(), real,
                    [](TMainForm& f) {

@@ -156,6 +156,13 @@ void TImageSprite::LoadState(TStateReader& in) {
     TSprite::LoadState(in);
     ImageItem = in.Picture();
     FrameCount = in.I32(0, 1 << 16);
+    // A pictured actor's size is always its picture's: a larger one would collect or hit more.
+    if (ImageItem && (Width != ImageItem->GetPatternWidth() || Height != ImageItem->GetPatternHeight() ||
+                      FrameCount != ImageItem->GetPatternCount()))
+        in.Fail(std::string(ClassName()) + " of " + std::to_string(Width) + " by " + std::to_string(Height) + " in " +
+                std::to_string(FrameCount) + " patterns, not its picture's " + std::to_string(ImageItem->GetPatternWidth()) +
+                " by " + std::to_string(ImageItem->GetPatternHeight()) + " in " +
+                std::to_string(ImageItem->GetPatternCount()));
     FrameLooped = in.Bool();
     FramePos = in.Real();
     FrameSpeed = in.Speed();
